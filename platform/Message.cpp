@@ -46,13 +46,4 @@ MessageAnswer ShowBilingualMessage(std::string_view chinese, std::string_view en
     return presenter->Present(useEnglish ? english : chinese, caption, boxType, useEnglish);
 }
 
-std::string FormatMessageText(std::string_view text, std::string_view value) {
-    const std::size_t at = text.find("%s");
-    if (at == std::string_view::npos) return std::string(text);
-    std::string out;
-    out.reserve(text.size() + value.size());
-    out.append(text.substr(0, at)).append(value).append(text.substr(at + 2));
-    return out;
-}
-
 }  // namespace platform

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/BilingualText.h"
+
 namespace platform {
 
 // Box types (button set | icon), the values message boxes of the suite use.
@@ -45,8 +47,8 @@ void SetMessageCaption(std::string caption);
 
 MessageAnswer ShowBilingualMessage(std::string_view chinese, std::string_view english,
                                    unsigned boxType = kBoxOk);
-
-// Replaces the first "%s" of a message text with `value` (the messages carry at most one).
-std::string FormatMessageText(std::string_view text, std::string_view value);
+inline MessageAnswer ShowBilingualMessage(const BilingualText& text, unsigned boxType = kBoxOk) {
+    return ShowBilingualMessage(text.chinese, text.english, boxType);
+}
 
 }  // namespace platform

@@ -12,7 +12,9 @@
 
 namespace platform {
 
-enum class MessageTarget : std::uint8_t { MainFrame, ChartView, DataPane, ProjectPane };
+// Which window of the program a message is for. Each program names its own windows (Marivane's are
+// in marivane/messages/MessageTargets.h); the platform only carries the number.
+using MessageTarget = std::uint8_t;
 
 struct PostedMessage {
     MessageTarget target;

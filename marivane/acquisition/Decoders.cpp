@@ -15,7 +15,7 @@
 #include "marivane/acquisition/PingSink.h"
 #include "marivane/acquisition/Records.h"
 #include "marivane/acquisition/TrackFile.h"
-#include "marivane/acquisition/WindowMessages.h"
+#include "marivane/messages/WindowMessages.h"
 #include "platform/Binary.h"
 #include "platform/FixedText.h"
 #include "platform/NumberText.h"
@@ -136,7 +136,7 @@ void Decoders::QueuePing(double time) {
         return;
     engine_.pingInput.With([&](std::vector<PingRecord>& q) { q.push_back(engine_.workingPing); });
     if (processor_ != nullptr && processor_->ProcessPings() > 0) {
-        sink_.Post(MessageTarget::MainFrame, WM_PING_PROCESSED, 0, 0);
+        sink_.Post(marivane::window::MainFrame, WM_PING_PROCESSED, 0, 0);
     }
 }
 
@@ -187,7 +187,7 @@ bool Decoders::DecodePing(std::span<const std::uint8_t> packet, std::uint8_t hea
     engine_.stamps.With([&](LastSeenStamps& s) { (head == 0 ? s.pingHead1 : s.pingHead2) = now; });
     QueuePing(t);
     engine_.currentPing.Set(r);
-    sink_.Post(MessageTarget::DataPane, WM_DATA_UPDATE, kDataPing, 0);
+    sink_.Post(marivane::window::DataPane, WM_DATA_UPDATE, kDataPing, 0);
     return true;
 }
 
@@ -235,7 +235,7 @@ bool Decoders::DecodeShortPing(std::span<const std::uint8_t> packet) {
     engine_.stamps.With([&](LastSeenStamps& s) { s.pingHead1 = now; });
     QueuePing(t);
     engine_.currentPing.Set(r);
-    sink_.Post(MessageTarget::DataPane, WM_DATA_UPDATE, kDataPing, 0);
+    sink_.Post(marivane::window::DataPane, WM_DATA_UPDATE, kDataPing, 0);
     last_.ping[0] = t;
     return true;
 }
@@ -294,12 +294,12 @@ bool Decoders::DecodeGnss(std::span<const std::uint8_t> packet) {
         engine_.trackList.With([&](std::vector<TrackPoint>& list) { list.push_back(point); });
         if (track_ != nullptr)
             track_->WriteTrackPoint(point);
-        sink_.Post(MessageTarget::MainFrame, WM_REFRESH_VIEWS, kRefreshChart, kRefreshAppendTrack);
+        sink_.Post(marivane::window::MainFrame, WM_REFRESH_VIEWS, kRefreshChart, kRefreshAppendTrack);
         last_.trackPoint = t;
     }
 
     engine_.AppendFix(fix);
-    sink_.Post(MessageTarget::DataPane, WM_DATA_UPDATE, kDataGnssFix, 0);
+    sink_.Post(marivane::window::DataPane, WM_DATA_UPDATE, kDataGnssFix, 0);
     return true;
 }
 
@@ -317,7 +317,7 @@ bool Decoders::DecodeHeading(std::span<const std::uint8_t> packet) {
     engine_.stamps.With([&](LastSeenStamps& s) { s.heading = now; });
     engine_.headingInput.With([&](std::vector<HeadingSample>& q) { q.push_back(HeadingSample{t, heading}); });
     engine_.currentHeading.Set(heading);
-    sink_.Post(MessageTarget::DataPane, WM_DATA_UPDATE, kDataHeading, 0);
+    sink_.Post(marivane::window::DataPane, WM_DATA_UPDATE, kDataHeading, 0);
     last_.heading = t;
     return true;
 }
@@ -337,7 +337,7 @@ bool Decoders::DecodeAttitude(std::span<const std::uint8_t> packet) {
     engine_.stamps.With([&](LastSeenStamps& s) { s.attitude = now; });
     engine_.attitudeInput.With([&](std::vector<AttitudeSample>& q) { q.push_back(sample); });
     engine_.currentAttitude.Set(sample);
-    sink_.Post(MessageTarget::DataPane, WM_DATA_UPDATE, kDataAttitude, 0);
+    sink_.Post(marivane::window::DataPane, WM_DATA_UPDATE, kDataAttitude, 0);
     last_.attitude = t;
     return true;
 }

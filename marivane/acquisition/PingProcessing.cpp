@@ -7,7 +7,7 @@
 #include "beamora/Beamora.h"
 #include "marivane/acquisition/AcquisitionEngine.h"
 #include "marivane/acquisition/SoundVelocity.h"
-#include "marivane/acquisition/WindowMessages.h"
+#include "marivane/messages/WindowMessages.h"
 #include "platform/MessageSink.h"
 
 namespace marivane {
@@ -435,7 +435,7 @@ void PingProcessing::ReportNadir() {
         return;
     lastNadirBeam_ = nadir;
     engine_.nadirDepth.Set(working_.solutions[nadir].depth);
-    sink_.Post(platform::MessageTarget::DataPane, WM_DATA_UPDATE, kDataNadirDepth, 0);
+    sink_.Post(marivane::window::DataPane, WM_DATA_UPDATE, kDataNadirDepth, 0);
 }
 
 void PingProcessing::BoundHistories() {

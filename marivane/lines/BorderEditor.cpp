@@ -14,15 +14,15 @@ std::vector<PointRow> BorderEditorModel::PointRows() const {
     return rows;
 }
 
-std::array<Bilingual, 2> BorderEditorModel::ColumnTitles() const {
+std::array<platform::BilingualText, 2> BorderEditorModel::ColumnTitles() const {
     if (!modeSwitched_)
-        return {Bilingual{"X起点坐标", "X start coordinates"}, Bilingual{"Y起点坐标", "Y start coordinates"}};
+        return {platform::BilingualText{"X起点坐标", "X start coordinates"}, platform::BilingualText{"Y起点坐标", "Y start coordinates"}};
     if (mode_ == InputMode::PlanXY)
-        return {Bilingual{"X坐标", "X coordinates"}, Bilingual{"Y坐标", "Y coordinates"}};
-    return {Bilingual{"B坐标", "B coordinates"}, Bilingual{"L坐标", "L coordinates"}};
+        return {platform::BilingualText{"X坐标", "X coordinates"}, platform::BilingualText{"Y坐标", "Y coordinates"}};
+    return {platform::BilingualText{"B坐标", "B coordinates"}, platform::BilingualText{"L坐标", "L coordinates"}};
 }
 
-Bilingual BorderEditorModel::Note() const {
+platform::BilingualText BorderEditorModel::Note() const {
     if (mode_ == InputMode::PlanXY)
         return {"注意：X为北方向坐标，Y为东方向坐标",
                 "Note: X is north-direction coordinate, y is East-direction coordinate"};

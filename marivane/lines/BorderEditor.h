@@ -23,9 +23,9 @@ class BorderEditorModel final : public FileEditorBase {
     // The rows of the point list in the current input mode ("%.2f" in X,Y mode).
     std::vector<PointRow> PointRows() const;
     // "X start coordinates" / "Y start coordinates" until the input mode is first switched.
-    std::array<Bilingual, 2> ColumnTitles() const;
+    std::array<platform::BilingualText, 2> ColumnTitles() const;
     // Status bar pane 0.
-    Bilingual Note() const override;
+    platform::BilingualText Note() const override;
 
     void SelectPoint(int row);
     void SetInputMode(InputMode mode);

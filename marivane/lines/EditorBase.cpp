@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "marivane/acquisition/WindowMessages.h"
+#include "marivane/messages/WindowMessages.h"
 #include "marivane/lines/TextFile.h"
 #include "marivane/lines/Texts.h"
 
@@ -113,14 +113,14 @@ FileDialogRequest FileEditorBase::DialogRequest(bool save) const {
     FileDialogRequest request;
     request.save = save;
     if (kind_ == EditedFileKind::PlannedLines) {
-        request.title = save ? Bilingual{"测线文件另存为：", "Save the Line File as:"}
-                             : Bilingual{"打开测线文件", "Open the Line File"};
+        request.title = save ? platform::BilingualText{"测线文件另存为：", "Save the Line File as:"}
+                             : platform::BilingualText{"打开测线文件", "Open the Line File"};
         request.filter = "Surveyline File(*.lnw)|*.lnw||";
         request.defaultName = save ? "surveyline1.lnw" : "";
         request.defaultExtension = ".lnw";
     } else {
-        request.title = save ? Bilingual{"边界线文件另存为", "Save Border File as"}
-                             : Bilingual{"打开边界线文件", "Open the Border File"};
+        request.title = save ? platform::BilingualText{"边界线文件另存为", "Save Border File as"}
+                             : platform::BilingualText{"打开边界线文件", "Open the Border File"};
         request.filter = "BorderLine File(*.brd)|*.brd||";
         request.defaultName = save ? "borderLine1.brd" : "";
         request.defaultExtension = ".brd";
@@ -134,7 +134,7 @@ FileDialogRequest FileEditorBase::DialogRequest(bool save) const {
 
 void FileEditorBase::RefreshChart() const {
     if (context_.sink != nullptr)
-        context_.sink->Post(platform::MessageTarget::MainFrame, WM_REFRESH_VIEWS, kRefreshChart, 0);
+        context_.sink->Post(marivane::window::MainFrame, WM_REFRESH_VIEWS, kRefreshChart, 0);
 }
 
 void FileEditorBase::Message(const char* chinese, const char* english) const {

@@ -45,7 +45,7 @@ class FileEditorBase {
     bool SaveAs();
 
     // The note of the input mode for the status bar.
-    virtual Bilingual Note() const = 0;
+    virtual platform::BilingualText Note() const = 0;
 
   protected:
     FileEditorBase(EditorContext context, EditedFileKind kind);

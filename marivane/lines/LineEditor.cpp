@@ -30,7 +30,7 @@ LineEditorModel::LineEditorModel(EditorContext context)
     : FileEditorBase(context, EditedFileKind::PlannedLines) {
     lines_.push_back(SurveyLine{"1", {}});
     selectedLine_ = 0;
-    countStatus_ = Bilingual{"测线数： 1", "Lines num: 1"};
+    countStatus_ = platform::BilingualText{"测线数： 1", "Lines num: 1"};
 }
 
 bool LineEditorModel::ValidLine(int index) const {
@@ -49,13 +49,13 @@ std::vector<PointRow> LineEditorModel::PointRows() const {
     return rows;
 }
 
-std::array<Bilingual, 2> LineEditorModel::ColumnTitles() const {
+std::array<platform::BilingualText, 2> LineEditorModel::ColumnTitles() const {
     if (mode_ == InputMode::PlanXY)
-        return {Bilingual{"X坐标", "X coordinates"}, Bilingual{"Y坐标", "Y coordinates"}};
-    return {Bilingual{"B坐标", "B coordinates"}, Bilingual{"L坐标", "L coordinates"}};
+        return {platform::BilingualText{"X坐标", "X coordinates"}, platform::BilingualText{"Y坐标", "Y coordinates"}};
+    return {platform::BilingualText{"B坐标", "B coordinates"}, platform::BilingualText{"L坐标", "L coordinates"}};
 }
 
-Bilingual LineEditorModel::Note() const {
+platform::BilingualText LineEditorModel::Note() const {
     if (mode_ == InputMode::PlanXY)
         return {"注意：X为北方向坐标，Y为东方向坐标",
                 "Note: X is north-direction coordinate, y is East-direction coordinate"};
@@ -88,7 +88,7 @@ void LineEditorModel::SetInputMode(InputMode mode) {
 
 void LineEditorModel::ShowCount() {
     const int count = static_cast<int>(lines_.size());
-    countStatus_ = Bilingual{WithNumbers("测线数：%d", count), WithNumbers("Lines num:%d", count)};
+    countStatus_ = platform::BilingualText{WithNumbers("测线数：%d", count), WithNumbers("Lines num:%d", count)};
 }
 
 void LineEditorModel::Changed() {

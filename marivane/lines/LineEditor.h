@@ -2,7 +2,7 @@
 // The survey line editor without its window: the working list of lines, the selection, the input
 // mode, the commands of the editor's menu and toolbars, the mouse pick mode and line generation. The
 // window shows what the model holds and forwards the user's actions; every message and question goes
-// through platform::ShowBilingualMessage and the EditorPrompt of the context, every change that the
+// through platform::ShowBilingualMessage and the UserPrompts of the context, every change that the
 // chart shows posts WM_REFRESH_VIEWS (0, 0). When the window is destroyed it posts WM_EDITOR_CLOSED
 // with kEditorLine to the chart view.
 
@@ -27,11 +27,11 @@ class LineEditorModel final : public FileEditorBase {
     int SelectedPoint() const { return selectedPoint_; }
     // The rows of the point list: the selected line's points in the current input mode.
     std::vector<PointRow> PointRows() const;
-    std::array<Bilingual, 2> ColumnTitles() const;
+    std::array<platform::BilingualText, 2> ColumnTitles() const;
     // Status bar pane 0: "Lines num:%d" (at opening "Lines num: 1").
-    const Bilingual& CountStatus() const { return countStatus_; }
+    const platform::BilingualText& CountStatus() const { return countStatus_; }
     // Status bar pane 1.
-    Bilingual Note() const override;
+    platform::BilingualText Note() const override;
 
     // Selection change in the line list; "Failed to select a line!" when `index` names no line.
     bool SelectLine(int index);
@@ -86,7 +86,7 @@ class LineEditorModel final : public FileEditorBase {
     int selectedLine_ = -1;
     int selectedPoint_ = -1;
     int pickTarget_ = -1;
-    Bilingual countStatus_;
+    platform::BilingualText countStatus_;
 };
 
 }  // namespace marivane

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "marivane/acquisition/AcquisitionEngine.h"
-#include "marivane/acquisition/WindowMessages.h"
+#include "marivane/messages/WindowMessages.h"
 #include "platform/Message.h"
 #include "platform/MessageSink.h"
 #include "platform/NumberText.h"
@@ -75,11 +75,11 @@ std::string ValueText(const DisplaySettings& d, DisplayKey key) {
 }
 
 void PostSpeedUnit(platform::MessageSink& sink) {
-    sink.Post(platform::MessageTarget::DataPane, WM_SPEED_UNIT_CHANGED);
+    sink.Post(marivane::window::DataPane, WM_SPEED_UNIT_CHANGED);
 }
 
 void PostTrackMode(platform::MessageSink& sink, int mode) {
-    sink.Post(platform::MessageTarget::ChartView, WM_SET_TRACK_MODE, static_cast<std::uintptr_t>(mode));
+    sink.Post(marivane::window::ChartView, WM_SET_TRACK_MODE, static_cast<std::uintptr_t>(mode));
 }
 
 }  // namespace

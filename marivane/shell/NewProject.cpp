@@ -12,7 +12,7 @@
 #include <system_error>
 
 #include "geodesy/CoordinateCal.h"
-#include "marivane/acquisition/WindowMessages.h"
+#include "marivane/messages/WindowMessages.h"
 #include "marivane/shell/FileList.h"
 #include "marivane/shell/ProjectPaths.h"
 #include "marivane/shell/ProjectSession.h"
@@ -275,7 +275,7 @@ bool ProjectSession::CopySettingsFromTemplate(const NewProjectAnswers& answers) 
     // 6.
     for (const DataFolder f : {DataFolder::Borders, DataFolder::PlannedLines, DataFolder::Matrices})
         PostTreeRefresh(static_cast<int>(f), static_cast<int>(f));
-    sink_.Post(platform::MessageTarget::MainFrame, WM_REFRESH_VIEWS, kRefreshChart, 0);
+    sink_.Post(marivane::window::MainFrame, WM_REFRESH_VIEWS, kRefreshChart, 0);
     ShowBilingualMessage("新建工程成功！", "Create the project successfully!", platform::kBoxInformation);
     return true;
 }
@@ -313,7 +313,7 @@ bool ProjectSession::ApplyWizardSettings(const NewProjectAnswers& answers) {
     }
     // 6.
     for (const std::string_view section : kSettingsSectionOrder) WriteProjectSettings(section, settings);
-    sink_.Post(platform::MessageTarget::DataPane, WM_DATA_UPDATE, kDataProjectOpened, 0);
+    sink_.Post(marivane::window::DataPane, WM_DATA_UPDATE, kDataProjectOpened, 0);
     ShowBilingualMessage("新建工程成功！", "Create the project successfully!", platform::kBoxInformation);
     return true;
 }

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "geodesy/CoordinateCal.h"
-#include "marivane/acquisition/WindowMessages.h"
+#include "marivane/messages/WindowMessages.h"
 #include "marivane/shell/FileList.h"
 #include "marivane/shell/ProjectPaths.h"
 #include "platform/Message.h"
@@ -295,7 +295,7 @@ LoadReport ProjectSession::LoadProject(const fs::path& projectFile) {
 
     // 7. View colours, then the chart repaints.
     ReadProjectSettings(kViewColorSection, projectFile);
-    sink_.Post(platform::MessageTarget::MainFrame, WM_REFRESH_VIEWS, kRefreshChart, 0);
+    sink_.Post(marivane::window::MainFrame, WM_REFRESH_VIEWS, kRefreshChart, 0);
 
     lastLoad_ = report;
     return report;
@@ -381,7 +381,7 @@ void ProjectSession::ShowNoProject() {
 
 void ProjectSession::PostTreeRefresh(int first, int last) {
     for (int i = first; i <= last; ++i)
-        sink_.Post(platform::MessageTarget::ProjectPane, WM_REFRESH_PROJECT_TREE,
+        sink_.Post(marivane::window::ProjectPane, WM_REFRESH_PROJECT_TREE,
                    static_cast<std::uintptr_t>(i), 0);
 }
 
@@ -418,7 +418,7 @@ void ProjectSession::StartupLoad() {
         pipeline_.Engine().surveyState.Set(SurveyState::Idle());
         LoadProject(project_.projectFile);
         title_ = "Marivane_" + project_.projectFile.string();
-        sink_.Post(platform::MessageTarget::DataPane, WM_DATA_UPDATE, kDataProjectOpened, 0);
+        sink_.Post(marivane::window::DataPane, WM_DATA_UPDATE, kDataProjectOpened, 0);
         PostTreeRefresh(0, 6);
         return;
     }
@@ -442,9 +442,8 @@ bool ProjectSession::OpenProject() {
                   "Can not open project, while recording or surveying!");
         return false;
     }
-    FileChoice choice;
-    choice.chineseTitle = "打开工程";
-    choice.englishTitle = "Open project";
+    FileDialogRequest choice;
+    choice.title = {"打开工程", "Open project"};
     choice.filter = "Project File(*.ngn)|*.ngn||";
     choice.defaultExtension = "ngn";
     choice.initialFolder = project_.IsOpen() ? project_.projectFolder.parent_path() : programFolder_;
@@ -484,8 +483,8 @@ bool ProjectSession::OpenChosenProject(const fs::path& chosenPath) {
         ShowErrorWith("%s文件路径错误,无法打开程序初始化工程信息！",
                       "%s file path error, can not read initialization information!", ini.string());
     }
-    sink_.Post(platform::MessageTarget::MainFrame, WM_REFRESH_VIEWS, kRefreshChart, 0);
-    sink_.Post(platform::MessageTarget::DataPane, WM_DATA_UPDATE, kDataProjectOpened, 0);
+    sink_.Post(marivane::window::MainFrame, WM_REFRESH_VIEWS, kRefreshChart, 0);
+    sink_.Post(marivane::window::DataPane, WM_DATA_UPDATE, kDataProjectOpened, 0);
     return true;
 }
 
@@ -641,7 +640,7 @@ bool ProjectSession::StopRecording() {
     pipeline_.Track().Close();
     grid_->Close();
     if (display_.lineSwitchMode == 1)
-        sink_.Post(platform::MessageTarget::ChartView, WM_RECORDING_STOPPED, 0, 0);
+        sink_.Post(marivane::window::ChartView, WM_RECORDING_STOPPED, 0, 0);
     return true;
 }
 

@@ -24,7 +24,7 @@
 #include "marivane/shell/LoadedFiles.h"
 #include "marivane/shell/LockedGrid.h"
 #include "marivane/shell/ProjectState.h"
-#include "marivane/shell/Prompts.h"
+#include "marivane/shell/NewProjectTypes.h"
 #include "marivane/shell/SettingsSections.h"
 #include "marivane/shell/SurveyCommands.h"
 #include "marivane/shell/ViewColors.h"

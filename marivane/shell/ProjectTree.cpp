@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "marivane/acquisition/WindowMessages.h"
+#include "marivane/messages/WindowMessages.h"
 #include "marivane/shell/FileList.h"
 #include "marivane/shell/ProjectPaths.h"
 #include "marivane/shell/ProjectSession.h"
@@ -202,7 +202,7 @@ void ProjectTree::Rebuild(int index) {
 }
 
 bool ProjectTree::Deliver(const platform::PostedMessage& message) {
-    if (message.target != platform::MessageTarget::ProjectPane || message.id != WM_REFRESH_PROJECT_TREE)
+    if (message.target != marivane::window::ProjectPane || message.id != WM_REFRESH_PROJECT_TREE)
         return false;
     if (message.wParam <= 6)
         Rebuild(static_cast<int>(message.wParam));
@@ -210,7 +210,7 @@ bool ProjectTree::Deliver(const platform::PostedMessage& message) {
 }
 
 void ProjectTree::RefreshViews() {
-    session_.Sink().Post(platform::MessageTarget::MainFrame, WM_REFRESH_VIEWS, kRefreshChart, 0);
+    session_.Sink().Post(marivane::window::MainFrame, WM_REFRESH_VIEWS, kRefreshChart, 0);
 }
 
 void ProjectTree::SetShown(const TreeNode& file, bool shown) {
@@ -431,9 +431,8 @@ void ProjectTree::ImportFiles(DataFolder folder) {
     if (!project.IsOpen() || folder == DataFolder::Multibeam)
         return;
     const ImportDialog dialog = ImportDialogOf(folder);
-    FileChoice choice;
-    choice.chineseTitle = dialog.chinese;
-    choice.englishTitle = dialog.english;
+    FileDialogRequest choice;
+    choice.title = {std::string(dialog.chinese), std::string(dialog.english)};
     choice.filter = dialog.filter;
     choice.defaultExtension = dialog.extension;
     choice.initialFolder = project.FolderPath(folder).value_or(project.projectFolder);

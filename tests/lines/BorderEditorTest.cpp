@@ -102,7 +102,7 @@ TEST_F(BorderEditorTest, SaveOpenAndRegister) {
     EXPECT_FALSE(editor_.Open());
     EXPECT_EQ(editor_.Border().size(), 3u);
     EXPECT_EQ(editor_.Path(), saved);
-    EXPECT_EQ(prompt_.asked[0].text, "Save changes to " + saved.string());
+    EXPECT_EQ(prompt_.asked[0].english, "Save changes to " + saved.string());
     EXPECT_EQ(prompt_.dialogs.back().title.english, "Open the Border File");
     // Choosing the open file again reads nothing.
     EXPECT_FALSE(editor_.Open());

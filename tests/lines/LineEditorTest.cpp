@@ -6,7 +6,7 @@
 
 #include "LinesTestSupport.h"
 #include "geodesy/CoordinateCal.h"
-#include "marivane/acquisition/WindowMessages.h"
+#include "marivane/messages/WindowMessages.h"
 #include "marivane/lines/LineEditor.h"
 #include "marivane/lines/LnwFile.h"
 
@@ -131,7 +131,7 @@ TEST_F(LineEditorTest, PointCommandsInPlanMode) {
     EXPECT_TRUE(editor_.Modified());
     EXPECT_GT(sink_.Count(marivane::WM_REFRESH_VIEWS), 0u);
     for (const platform::PostedMessage& m : sink_.Take()) {
-        EXPECT_EQ(m, (platform::PostedMessage{platform::MessageTarget::MainFrame, marivane::WM_REFRESH_VIEWS,
+        EXPECT_EQ(m, (platform::PostedMessage{marivane::window::MainFrame, marivane::WM_REFRESH_VIEWS,
                                               0, 0}));
     }
 
@@ -217,7 +217,7 @@ TEST_F(LineEditorTest, ParallelLinesAroundANorthRunningLine) {
     ASSERT_TRUE(editor_.SelectLine(1));
     prompt_.answers = {MessageAnswer::Ok};
     ASSERT_TRUE(editor_.GenerateParallelLines({2, 1, 25}));
-    EXPECT_EQ(prompt_.asked.back().text,
+    EXPECT_EQ(prompt_.asked.back().english,
               "The current operation:\n2 lines left of center \n1 lines right of center \nDistance between "
               "lines is 25.0.");
     EXPECT_EQ(prompt_.asked.back().boxType, platform::kBoxDestructiveConfirm);
@@ -258,10 +258,10 @@ TEST_F(LineEditorTest, ParallelLinesAroundASlantedLine) {
     // Only one side asked: the question names that side alone.
     prompt_.answers = {MessageAnswer::Ok, MessageAnswer::Cancel};
     ASSERT_TRUE(editor_.GenerateParallelLines({1, 0, 1}));
-    EXPECT_EQ(prompt_.asked.back().text,
+    EXPECT_EQ(prompt_.asked.back().english,
               "The current operation:\n1 lines left of center \nDistance between lines is 1.0.");
     EXPECT_FALSE(editor_.GenerateParallelLines({0, 4, -2.25}));  // cancelled: nothing added
-    EXPECT_EQ(prompt_.asked.back().text,
+    EXPECT_EQ(prompt_.asked.back().english,
               "The current operation:\n4 lines right of center \nDistance between lines is -2.2.");
     EXPECT_EQ(editor_.Lines().size(), 7u);
 }
@@ -339,7 +339,7 @@ TEST_F(LineEditorTest, SaveQuestionDecidesWhetherNewGoesOn) {
     EXPECT_FALSE(editor_.New());
     EXPECT_EQ(editor_.Lines().size(), 2u);
     EXPECT_TRUE(editor_.Modified());
-    EXPECT_EQ(prompt_.asked[0].text, "Save Changes?");
+    EXPECT_EQ(prompt_.asked[0].english, "Save Changes?");
     EXPECT_EQ(prompt_.asked[0].boxType, marivane::kBoxSaveQuestion);
     EXPECT_EQ(prompt_.dialogs[0].title.english, "Save the Line File as:");
     EXPECT_EQ(prompt_.dialogs[0].defaultName, "surveyline1.lnw");
@@ -379,7 +379,7 @@ TEST_F(LineEditorTest, SaveQuestionWithAFileWritesThatFile) {
     ASSERT_TRUE(editor_.RenameSelectedLine("renamed"));
     prompt_.answers = {MessageAnswer::Yes};
     ASSERT_TRUE(editor_.Exit());
-    EXPECT_EQ(prompt_.asked.back().text, "Save changes to " + path.string());
+    EXPECT_EQ(prompt_.asked.back().english, "Save changes to " + path.string());
     EXPECT_EQ(marivane::ReadLnwIntoEditor(path)->back().name, "renamed");
     EXPECT_TRUE(editor_.Lines().empty());
     EXPECT_TRUE(editor_.Path().empty());
@@ -480,7 +480,7 @@ TEST_F(LineEditorTest, RegisteringASavedFile) {
     const std::size_t loads = project_.loaded.size();
     prompt_.answers = {MessageAnswer::No};
     ASSERT_TRUE(editor_.Save());
-    EXPECT_EQ(prompt_.asked.back().text, "The file already exists.\nDo you want to replace it?");
+    EXPECT_EQ(prompt_.asked.back().english, "The file already exists.\nDo you want to replace it?");
     EXPECT_EQ(prompt_.asked.back().boxType, platform::kBoxConfirm);
     EXPECT_EQ(Read(folder / "outside.lnw"), before);
     EXPECT_EQ(project_.loaded.size(), loads);

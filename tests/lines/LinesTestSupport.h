@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "marivane/lines/EditorPorts.h"
+#include "tests/support/ScriptedPrompts.h"
 #include "platform/Message.h"
 
 namespace lines_test {
@@ -42,38 +43,7 @@ class RecordingPresenter final : public platform::MessagePresenter {
     std::vector<Shown> shown;
 };
 
-// Answers questions and file dialogs in the order the test queued them; an unexpected question
-// fails the test.
-class ScriptedPrompt final : public marivane::EditorPrompt {
-  public:
-    platform::MessageAnswer Ask(std::string_view chinese, std::string_view english,
-                                unsigned boxType) override {
-        asked.push_back({std::string(english), boxType});
-        askedChinese.push_back(std::string(chinese));
-        if (answers.empty()) {
-            ADD_FAILURE() << "unexpected question: " << english;
-            return platform::MessageAnswer::Cancel;
-        }
-        const platform::MessageAnswer a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    std::optional<fs::path> ChooseFile(const marivane::FileDialogRequest& request) override {
-        dialogs.push_back(request);
-        if (files.empty()) {
-            ADD_FAILURE() << "unexpected file dialog: " << request.title.english;
-            return std::nullopt;
-        }
-        std::optional<fs::path> f = files.front();
-        files.pop_front();
-        return f;
-    }
-    std::deque<platform::MessageAnswer> answers;
-    std::deque<std::optional<fs::path>> files;
-    std::vector<Shown> asked;
-    std::vector<std::string> askedChinese;
-    std::vector<marivane::FileDialogRequest> dialogs;
-};
+using ScriptedPrompt = testsupport::ScriptedPrompts;
 
 // A project with one folder per kind under `root`; records the file list, the shown keys and what
 // was loaded.

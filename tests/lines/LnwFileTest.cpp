@@ -239,7 +239,7 @@ TEST_F(LnwFileTest, EditorReaderFailures) {
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     EXPECT_FALSE(marivane::ReadLnwIntoEditor(pipe).has_value());
     const auto huge = Write("huge.lnw", "LNS 1\r\n");
-    std::filesystem::resize_file(huge, marivane::kMaxTextFileSize + 1);  // sparse, takes no space
+    std::filesystem::resize_file(huge, platform::kMaxWholeFileSize + 1);  // sparse, takes no space
     EXPECT_FALSE(marivane::ReadLnwIntoEditor(huge).has_value());
     EXPECT_FALSE(marivane::ReadLnwIntoEditor(Write("keyword.lnw", "LNs 1\r\n")).has_value());
     EXPECT_FALSE(marivane::ReadLnwIntoEditor(Write("count.lnw", "LNS 70000\r\n")).has_value());

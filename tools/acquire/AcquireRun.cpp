@@ -11,7 +11,7 @@
 #include "geodesy/CoordinateCal.h"
 #include "marivane/acquisition/AcquisitionPipeline.h"
 #include "marivane/acquisition/NetSettings.h"
-#include "marivane/acquisition/WindowMessages.h"
+#include "marivane/messages/WindowMessages.h"
 #include "marivane/shell/ProjectSession.h"
 #include "platform/Message.h"
 #include "platform/Profile.h"
@@ -34,7 +34,7 @@ class HeadlessPrompts final : public marivane::UserPrompts {
         return (box & 0x0F) == platform::kBoxYesNo ? platform::MessageAnswer::No
                                                    : platform::MessageAnswer::Cancel;
     }
-    std::vector<fs::path> ChooseFiles(const marivane::FileChoice&) override {
+    std::vector<fs::path> ChooseFiles(const marivane::FileDialogRequest&) override {
         if (given_)
             return {};
         given_ = true;

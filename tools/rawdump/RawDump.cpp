@@ -19,7 +19,7 @@
 #include "marivane/acquisition/RawFile.h"
 #include "marivane/acquisition/SonarLink.h"
 #include "marivane/acquisition/SoundVelocity.h"
-#include "marivane/acquisition/WindowMessages.h"
+#include "marivane/messages/WindowMessages.h"
 #include "marivane/shell/DeviceSettings.h"
 #include "platform/Clock.h"
 #include "platform/Message.h"
@@ -44,7 +44,7 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 class MainWindowSink final : public platform::MessageSink {
   public:
     void Post(platform::MessageTarget target, unsigned id, std::uintptr_t, std::intptr_t) override {
-        if (target == platform::MessageTarget::MainFrame && id == marivane::WM_PING_PROCESSED)
+        if (target == marivane::window::MainFrame && id == marivane::WM_PING_PROCESSED)
             pingProcessed_ = true;
     }
     bool TakePingProcessed() {

@@ -11,7 +11,7 @@
 #include "TestPackets.h"
 #include "marivane/acquisition/BeamAngleTables.h"
 #include "marivane/acquisition/TrackFile.h"
-#include "marivane/acquisition/WindowMessages.h"
+#include "marivane/messages/WindowMessages.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ TEST_F(DecodersTest, FullPingFillsTheRecord) {
     EXPECT_EQ(rig_.engine.stamps.Copy().pingHead2, 0u);
     const auto messages = rig_.sink.Take();
     EXPECT_EQ(messages,
-              (std::vector<PostedMessage>{{MessageTarget::DataPane, marivane::WM_DATA_UPDATE, 4, 0}}));
+              (std::vector<PostedMessage>{{marivane::window::DataPane, marivane::WM_DATA_UPDATE, 4, 0}}));
 }
 
 TEST_F(DecodersTest, PingRateAndTiltEdgeValues) {
@@ -192,7 +192,7 @@ TEST_F(DecodersTest, PingProcessingResultDecidesThePost) {
     ASSERT_TRUE(Accepted(Build(p)));
     const auto messages = rig_.sink.Take();
     ASSERT_EQ(messages.size(), 3u);
-    EXPECT_EQ(messages[1], (PostedMessage{MessageTarget::MainFrame, marivane::WM_PING_PROCESSED, 0, 0}));
+    EXPECT_EQ(messages[1], (PostedMessage{marivane::window::MainFrame, marivane::WM_PING_PROCESSED, 0, 0}));
     EXPECT_EQ(messages[2].id, marivane::WM_DATA_UPDATE);  // the snapshot comes after the processing
 }
 
@@ -374,8 +374,8 @@ TEST_F(DecodersTest, GnssFixIsConvertedQueuedAndKept) {
     EXPECT_EQ(stamps.gnss, 14u * 3600 + 5 * 60 + 9);
     const auto messages = rig_.sink.Take();
     EXPECT_EQ(messages,
-              (std::vector<PostedMessage>{{MessageTarget::MainFrame, marivane::WM_REFRESH_VIEWS, 0, 1},
-                                          {MessageTarget::DataPane, marivane::WM_DATA_UPDATE, 1, 0}}));
+              (std::vector<PostedMessage>{{marivane::window::MainFrame, marivane::WM_REFRESH_VIEWS, 0, 1},
+                                          {marivane::window::DataPane, marivane::WM_DATA_UPDATE, 1, 0}}));
 }
 
 TEST_F(DecodersTest, RejectedFixStillSetsTheLastFixTime) {
@@ -461,8 +461,8 @@ TEST_F(DecodersTest, HeadingAndAttitude) {
     EXPECT_DOUBLE_EQ(rig_.engine.currentAttitude.Copy().roll, 3.0);
     const auto messages = rig_.sink.Take();
     ASSERT_EQ(messages.size(), 3u);
-    EXPECT_EQ(messages[0], (PostedMessage{MessageTarget::DataPane, marivane::WM_DATA_UPDATE, 2, 0}));
-    EXPECT_EQ(messages[1], (PostedMessage{MessageTarget::DataPane, marivane::WM_DATA_UPDATE, 3, 0}));
+    EXPECT_EQ(messages[0], (PostedMessage{marivane::window::DataPane, marivane::WM_DATA_UPDATE, 2, 0}));
+    EXPECT_EQ(messages[1], (PostedMessage{marivane::window::DataPane, marivane::WM_DATA_UPDATE, 3, 0}));
     const auto stamps = rig_.engine.stamps.Copy();
     EXPECT_NE(stamps.heading, 0u);
     EXPECT_NE(stamps.attitude, 0u);

@@ -10,6 +10,7 @@
 #include "marivane/acquisition/AcquisitionEngine.h"
 #include "marivane/acquisition/PingProcessing.h"
 #include "marivane/acquisition/SoundVelocity.h"
+#include "marivane/messages/MessageTargets.h"
 #include "platform/MessageSink.h"
 
 namespace rig {
@@ -80,7 +81,7 @@ class Processing {
     std::size_t TakeNadirMessages() {
         std::size_t n = 0;
         for (const auto& m : sink.Take()) {
-            if (m.target == platform::MessageTarget::DataPane && m.id == 0x5F9 && m.wParam == 5)
+            if (m.target == marivane::window::DataPane && m.id == 0x5F9 && m.wParam == 5)
                 ++n;
         }
         return n;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "marivane/acquisition/AcquisitionEngine.h"
-#include "marivane/acquisition/WindowMessages.h"
+#include "marivane/messages/WindowMessages.h"
 #include "marivane/shell/DisplaySettings.h"
 #include "platform/Message.h"
 #include "platform/MessageSink.h"
@@ -85,9 +85,9 @@ DisplaySettings Distinct() {
     return d;
 }
 
-const PostedMessage kSpeedUnitChanged{MessageTarget::DataPane, marivane::WM_SPEED_UNIT_CHANGED, 0, 0};
+const PostedMessage kSpeedUnitChanged{marivane::window::DataPane, marivane::WM_SPEED_UNIT_CHANGED, 0, 0};
 PostedMessage TrackModeSet(std::uintptr_t mode) {
-    return {MessageTarget::ChartView, marivane::WM_SET_TRACK_MODE, mode, 0};
+    return {marivane::window::ChartView, marivane::WM_SET_TRACK_MODE, mode, 0};
 }
 
 TEST_F(DisplaySettingsTest, WritesEveryKeyAndReadsItBackWithItsMessages) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../project/ShellTestSupport.h"
-#include "marivane/acquisition/WindowMessages.h"
+#include "marivane/messages/WindowMessages.h"
 #include "marivane/shell/ProjectPaths.h"
 #include "platform/Profile.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ShellTestSupport.h"
-#include "marivane/acquisition/WindowMessages.h"
+#include "marivane/messages/WindowMessages.h"
 #include "marivane/shell/FileList.h"
 #include "platform/Profile.h"
 
@@ -347,8 +347,8 @@ TEST_F(ProjectFlow, DisplaySettingsAndViewColoursComeFromTheProjectFile) {
     bool trackMode = false, speedUnit = false;
     for (const auto& m : sink_.Take()) {
         trackMode |=
-            m.id == WM_SET_TRACK_MODE && m.wParam == 3 && m.target == platform::MessageTarget::ChartView;
-        speedUnit |= m.id == WM_SPEED_UNIT_CHANGED && m.target == platform::MessageTarget::DataPane;
+            m.id == WM_SET_TRACK_MODE && m.wParam == 3 && m.target == marivane::window::ChartView;
+        speedUnit |= m.id == WM_SPEED_UNIT_CHANGED && m.target == marivane::window::DataPane;
     }
     EXPECT_TRUE(trackMode);
     EXPECT_TRUE(speedUnit);

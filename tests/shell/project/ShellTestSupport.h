@@ -62,10 +62,10 @@ class ScriptedPrompts final : public marivane::UserPrompts {
         answers.pop_front();
         return a;
     }
-    std::vector<fs::path> ChooseFiles(const marivane::FileChoice& choice) override {
+    std::vector<fs::path> ChooseFiles(const marivane::FileDialogRequest& choice) override {
         choices.push_back(choice);
         if (files.empty()) {
-            ADD_FAILURE() << "unexpected file choice: " << choice.englishTitle;
+            ADD_FAILURE() << "unexpected file choice: " << choice.title.english;
             return {};
         }
         auto f = files.front();
@@ -95,7 +95,7 @@ class ScriptedPrompts final : public marivane::UserPrompts {
 
     std::vector<std::string> asked;
     std::vector<unsigned> boxes;
-    std::vector<marivane::FileChoice> choices;
+    std::vector<marivane::FileDialogRequest> choices;
     std::vector<marivane::NewProjectWizardStart> starts;
     int optionDialogs = 0;
 };

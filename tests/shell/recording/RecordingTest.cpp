@@ -11,7 +11,7 @@
 #include "RecordingSupport.h"
 #include "marivane/acquisition/RawFile.h"
 #include "marivane/acquisition/TrackFile.h"
-#include "marivane/acquisition/WindowMessages.h"
+#include "marivane/messages/WindowMessages.h"
 #include "marivane/shell/ProjectPaths.h"
 #include "platform/Profile.h"
 

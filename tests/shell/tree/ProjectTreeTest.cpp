@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../project/ShellTestSupport.h"
-#include "marivane/acquisition/WindowMessages.h"
+#include "marivane/messages/WindowMessages.h"
 #include "marivane/shell/ProjectTree.h"
 #include "platform/Binary.h"
 #include "platform/Profile.h"

@@ -99,7 +99,7 @@ class WizardPrompts final : public marivane::UserPrompts {
     platform::MessageAnswer Ask(std::string_view, std::string_view, unsigned) override {
         return platform::MessageAnswer::No;
     }
-    std::vector<fs::path> ChooseFiles(const marivane::FileChoice&) override { return {}; }
+    std::vector<fs::path> ChooseFiles(const marivane::FileDialogRequest&) override { return {}; }
     marivane::ProjectOption ChooseProjectOption() override { return marivane::ProjectOption::Cancel; }
     std::optional<marivane::NewProjectAnswers> RunNewProjectWizard(
         const marivane::NewProjectWizardStart&) override {

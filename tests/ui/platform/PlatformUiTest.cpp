@@ -19,11 +19,16 @@
 #include "platform/ui/LanguageLibrary.h"
 #include "platform/ui/MessageBoxPresenter.h"
 #include "platform/ui/QtMessageSink.h"
-#include "platform/ui/RecordingPresenter.h"
+#include "tests/support/MessageRecorder.h"
 #include "platform/ui/Screenshot.h"
 #include "platform/ui/StartupLocale.h"
 
 using platform::MessageAnswer;
+
+// Three windows of a program, as the program would number them.
+constexpr platform::MessageTarget kChartView = 1;
+constexpr platform::MessageTarget kDataPane = 2;
+constexpr platform::MessageTarget kProjectPane = 3;
 
 class PlatformUiTest : public QObject {
     Q_OBJECT
@@ -121,21 +126,21 @@ void PlatformUiTest::postedMessagesArriveInOrderOnTheUserInterfaceThread() {
     std::vector<platform::PostedMessage> chart, data;
     bool allOnUiThread = true;
     auto owner = std::make_unique<QObject>();
-    sink.SetHandler(platform::MessageTarget::ChartView, owner.get(), [&](const platform::PostedMessage& m) {
+    sink.SetHandler(kChartView, owner.get(), [&](const platform::PostedMessage& m) {
         allOnUiThread &= QThread::currentThread() == qApp->thread();
         chart.push_back(m);
     });
     QObject dataOwner;
-    sink.SetHandler(platform::MessageTarget::DataPane, &dataOwner, [&](const platform::PostedMessage& m) {
+    sink.SetHandler(kDataPane, &dataOwner, [&](const platform::PostedMessage& m) {
         allOnUiThread &= QThread::currentThread() == qApp->thread();
         data.push_back(m);
     });
     constexpr unsigned kCount = 500;
     std::thread a([&] {
-        for (unsigned i = 0; i < kCount; ++i) sink.Post(platform::MessageTarget::ChartView, 0x604, i, -1);
+        for (unsigned i = 0; i < kCount; ++i) sink.Post(kChartView, 0x604, i, -1);
     });
     std::thread b([&] {
-        for (unsigned i = 0; i < kCount; ++i) sink.Post(platform::MessageTarget::DataPane, 0x5F9, i, 7);
+        for (unsigned i = 0; i < kCount; ++i) sink.Post(kDataPane, 0x5F9, i, 7);
     });
     a.join();
     b.join();
@@ -143,21 +148,21 @@ void PlatformUiTest::postedMessagesArriveInOrderOnTheUserInterfaceThread() {
     QTRY_COMPARE(chart.size() + data.size(), std::size_t{2 * kCount});
     QVERIFY(allOnUiThread);
     for (unsigned i = 0; i < kCount; ++i) {
-        QCOMPARE(chart[i], (platform::PostedMessage{platform::MessageTarget::ChartView, 0x604, i, -1}));
-        QCOMPARE(data[i], (platform::PostedMessage{platform::MessageTarget::DataPane, 0x5F9, i, 7}));
+        QCOMPARE(chart[i], (platform::PostedMessage{kChartView, 0x604, i, -1}));
+        QCOMPARE(data[i], (platform::PostedMessage{kDataPane, 0x5F9, i, 7}));
     }
 
     // A window that is gone gets nothing; a target without a handler neither.
-    sink.Post(platform::MessageTarget::ChartView, 0x605);
+    sink.Post(kChartView, 0x605);
     owner.reset();
-    sink.Post(platform::MessageTarget::ProjectPane, 0x5FA, 3);
-    sink.Post(platform::MessageTarget::DataPane, 0x5F9, 6);
+    sink.Post(kProjectPane, 0x5FA, 3);
+    sink.Post(kDataPane, 0x5F9, 6);
     QTRY_COMPARE(data.size(), std::size_t{kCount + 1});
     QCOMPARE(chart.size(), std::size_t{kCount});
 }
 
 void PlatformUiTest::languageLibraries() {
-    platform::ui::RecordingPresenter messages;
+    testsupport::MessageRecorder messages;
     platform::SetMessagePresenter(&messages);
     platform::SetMessageLanguageEnglish(true);
     QString why;
@@ -166,7 +171,7 @@ void PlatformUiTest::languageLibraries() {
     QVERIFY(platform::ui::LoadStartupLanguage(false, QStringLiteral("NoSuchMultiLang"), 0x30));
     QVERIFY(messages.Take().empty());
     QVERIFY(!platform::ui::LoadStartupLanguage(true, QStringLiteral("NoSuchMultiLang"), 0x30));
-    const std::vector<platform::ui::ShownMessage> shown = messages.Take();
+    const std::vector<testsupport::ShownMessage> shown = messages.Take();
     QCOMPARE(shown.size(), std::size_t{1});
     QCOMPARE(shown[0].text, std::string("Unable to load resource DLL!"));
     QCOMPARE(shown[0].boxType, 0x30u);

@@ -12,7 +12,7 @@
 #include "TestSupport.h"
 #include "platform/Message.h"
 #include "platform/ui/LanguageLibrary.h"
-#include "platform/ui/RecordingPresenter.h"
+#include "tests/support/MessageRecorder.h"
 #include "platform/ui/Screenshot.h"
 #include "rewindle/ui/RewindleDialog.h"
 
@@ -51,7 +51,7 @@ class RewindleDialogTest : public QObject {
     QString OpenTestFile(std::size_t size);
     void CheckNothingClipped(const QString& language);
 
-    platform::ui::RecordingPresenter messages_;
+    testsupport::MessageRecorder messages_;
     std::unique_ptr<rewindle_test::TempFolder> folder_;
     QString nextChoice_;
     std::unique_ptr<RewindleDialog> dialog_;
@@ -161,7 +161,7 @@ void RewindleDialogTest::startIsRefusedUntilAClientAndAFileAreThere() {
     platform::Socket client = ConnectClient();
     QTest::mouseClick(start, Qt::LeftButton);
     QCOMPARE(dialog_->Session().State(), ReplayState::Stopped);
-    const std::vector<platform::ui::ShownMessage> shown = messages_.Take();
+    const std::vector<testsupport::ShownMessage> shown = messages_.Take();
     QCOMPARE(shown.size(), std::size_t{2});
     QCOMPARE(shown[0].text, std::string("未与Marivane软件建立连接!"));
     QCOMPARE(shown[1].text, std::string("请先打开文件"));

@@ -1,8 +1,5 @@
 #pragma once
-// The questions the project flows put to the user: yes/no and OK/cancel questions, file choices, the
-// project options dialog and the new-project wizard. The desktop program answers them with dialogs;
-// tests and command-line tools answer them from a script. Plain messages, which need no answer, go
-// through platform::ShowBilingualMessage instead.
+// What the new-project wizard starts with and what it answers (UserPrompts::RunNewProjectWizard).
 
 #include <filesystem>
 #include <optional>
@@ -14,22 +11,9 @@
 #include "marivane/acquisition/SoundVelocity.h"
 #include "marivane/shell/AlarmSettings.h"
 #include "marivane/shell/DeviceSettings.h"
-#include "platform/Message.h"
+#include "marivane/messages/UserPrompts.h"
 
 namespace marivane {
-
-// A file-open dialog.
-struct FileChoice {
-    std::string chineseTitle;  // empty: the system's default title
-    std::string englishTitle;
-    std::string filter;  // "Project File(*.ngn)|*.ngn||"
-    std::string defaultExtension;
-    std::filesystem::path initialFolder;
-    bool multiple = false;  // several files may be chosen
-};
-
-// The buttons of the project options dialog shown when start-up finds no project.
-enum class ProjectOption { NewProject, OpenProject, Cancel };
 
 // What the new-project wizard starts with.
 struct NewProjectWizardStart {
@@ -60,25 +44,6 @@ struct NewProjectAnswers {
     SoundVelocitySource soundSource = SoundVelocitySource::Sonar;
     double averageVelocity = kDefaultSoundVelocity;
     std::filesystem::path profileFile;  // the chosen profile, for source 0
-};
-
-class UserPrompts {
-  public:
-    virtual ~UserPrompts() = default;
-
-    // A question with its Chinese and English text; boxType is platform::kBoxConfirm (Yes/No) or
-    // platform::kBoxDestructiveConfirm (OK/Cancel). Returns the button pressed.
-    virtual platform::MessageAnswer Ask(std::string_view chinese, std::string_view english,
-                                        unsigned boxType) = 0;
-
-    // A file-open dialog; empty when cancelled. At most one path unless choice.multiple.
-    virtual std::vector<std::filesystem::path> ChooseFiles(const FileChoice& choice) = 0;
-
-    // The project options dialog ("new project", "open project", "cancel").
-    virtual ProjectOption ChooseProjectOption() = 0;
-
-    // The new-project wizard; nothing unless it ends with Finish.
-    virtual std::optional<NewProjectAnswers> RunNewProjectWizard(const NewProjectWizardStart& start) = 0;
 };
 
 }  // namespace marivane

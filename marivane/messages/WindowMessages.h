@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "marivane/messages/MessageTargets.h"
+
 namespace marivane {
 
 // To the main frame: positioned pings and swath edges are waiting in their queues.
