@@ -1,8 +1,8 @@
 #include "platform/Profile.h"
 
+#include "platform/WholeFile.h"
+
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -132,41 +132,6 @@ std::string StoredForm(std::string_view value) {
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(buffer).str();
-}
-
-// Writes the text beside the file and renames it into place, so a failed write (a full disk)
-// never leaves a damaged file behind.
-bool ReplaceFile(const std::filesystem::path& file, const std::string& text) {
-    std::filesystem::path temp = file;
-    temp += ".tmp~";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
-}
-
 template <typename Edit>
 bool EditFile(const std::filesystem::path& file, Edit edit) {
     std::error_code ec;
@@ -178,7 +143,7 @@ bool EditFile(const std::filesystem::path& file, Edit edit) {
     }
     ProfileText profile(std::move(text));
     if (!edit(profile)) return false;
-    return ReplaceFile(file, profile.Text());
+    return ReplaceFileContent(file, profile.Text()) == ReplaceResult::Written;
 }
 
 }  // namespace
