@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include "tests/support/TempFolder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -17,19 +19,14 @@ using platform::MappedFile;
 
 class MappedFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("mapped_file_test_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    testsupport::TempFolder folder_{"mapped_file"};
     fs::path Put(const std::string& name, const std::vector<std::uint8_t>& bytes) {
         const fs::path p = dir_ / name;
         std::ofstream(p, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return p;
     }
-    fs::path dir_;
+    fs::path dir_ = folder_.Path();
 };
 
 std::vector<std::uint8_t> Pattern(std::size_t n) {

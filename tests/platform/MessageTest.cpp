@@ -4,25 +4,12 @@
 
 #include <vector>
 
+#include "tests/support/MessageRecorder.h"
+
 namespace {
 
-struct Recorder final : platform::MessagePresenter {
-    struct Shown {
-        std::string text, caption;
-        unsigned type;
-        bool english;
-    };
-    std::vector<Shown> shown;
-    platform::MessageAnswer answer = platform::MessageAnswer::No;
-    platform::MessageAnswer Present(std::string_view text, std::string_view caption, unsigned type,
-                                    bool english) override {
-        shown.push_back({std::string(text), std::string(caption), type, english});
-        return answer;
-    }
-};
-
 TEST(Message, LanguagePicksTheTextAndThePresenterAnswers) {
-    Recorder rec;
+    testsupport::MessageRecorder rec(platform::MessageAnswer::No);
     platform::SetMessagePresenter(&rec);
     platform::SetMessageCaption("Suite");
     platform::SetMessageLanguageEnglish(false);
@@ -30,13 +17,14 @@ TEST(Message, LanguagePicksTheTextAndThePresenterAnswers) {
     platform::SetMessageLanguageEnglish(true);
     platform::ShowBilingualMessage("中文", "English", platform::kBoxError);
     platform::SetMessagePresenter(nullptr);
-    ASSERT_EQ(rec.shown.size(), 2u);
-    EXPECT_EQ(rec.shown[0].text, "中文");
-    EXPECT_EQ(rec.shown[0].type, 0x24u);
-    EXPECT_FALSE(rec.shown[0].english);
-    EXPECT_EQ(rec.shown[1].text, "English");
-    EXPECT_EQ(rec.shown[1].caption, "Suite");
-    EXPECT_EQ(rec.shown[1].type, 0x31u);
+    const std::vector<testsupport::ShownMessage> shown = rec.Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, "中文");
+    EXPECT_EQ(shown[0].boxType, 0x24u);
+    EXPECT_FALSE(shown[0].english);
+    EXPECT_EQ(shown[1].text, "English");
+    EXPECT_EQ(shown[1].caption, "Suite");
+    EXPECT_EQ(shown[1].boxType, 0x31u);
     // The default presenter answers the affirmative button of the box.
     EXPECT_EQ(platform::ShowBilingualMessage("是", "yes?", platform::kBoxConfirm), platform::MessageAnswer::Yes);
 }

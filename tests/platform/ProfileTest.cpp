@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/TempFolder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -13,24 +15,11 @@ using platform::ProfileText;
 
 class ProfileFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("profile_test_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-        file_ = dir_ / "settings.ini";
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    void Put(const std::string& text) {
-        std::ofstream(file_, std::ios::binary) << text;
-    }
-    std::string Get() const {
-        std::ifstream in(file_, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    fs::path dir_;
-    fs::path file_;
+    void Put(const std::string& text) { testsupport::WriteFile(file_, text); }
+    std::string Get() const { return testsupport::ReadFile(file_); }
+    testsupport::TempFolder folder_{"profile"};
+    fs::path dir_ = folder_.Path();
+    fs::path file_ = dir_ / "settings.ini";
 };
 
 TEST(ProfileText, LookupRules) {
