@@ -10,6 +10,7 @@
 #include "../project/ShellTestSupport.h"
 #include "marivane/messages/WindowMessages.h"
 #include "marivane/shell/ProjectTree.h"
+#include "marivane/shell/ProjectTreeTable.h"
 #include "platform/Binary.h"
 #include "platform/Profile.h"
 
@@ -82,7 +83,11 @@ TEST_F(Tree, ModelShowsFoldersFilesLinesAndTheLockedGrid) {
     ASSERT_EQ(root.children.size(), 6u);
     const char* captions[] = {"Border Files",     "Planned Line Files", "Track Line Files",
                               "Background Files", "Matrix Files",       "Multibeam Files"};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(root.children[static_cast<std::size_t>(i)].text, captions[i]);
+    for (int i = 0; i < 6; ++i) {
+        const TreeNode& folder = root.children[static_cast<std::size_t>(i)];
+        EXPECT_EQ(folder.folder, static_cast<DataFolder>(i + 1));
+        EXPECT_EQ(ProjectTreeTable::FolderCaption(folder.folder, true), captions[i]);
+    }
     EXPECT_FALSE(N(kMultibeam).hasCheckBox);
 
     ASSERT_EQ(N(kPlanned).children.size(), 1u);
@@ -94,20 +99,20 @@ TEST_F(Tree, ModelShowsFoldersFilesLinesAndTheLockedGrid) {
     EXPECT_EQ(N(kBackground, 0).text, "a.dxf");
     EXPECT_EQ(N(kBackground, 1).text, "z.tif");
     EXPECT_FALSE(N(kBackground).checked);
-    EXPECT_EQ(N(kMatrices, 0).image, kImageFile);
-    EXPECT_EQ(N(kMatrices, 1).image, kImageLockedMatrix);
+    EXPECT_EQ(ProjectTreeTable::ImageOf(N(kMatrices, 0)), kImageFile);
+    EXPECT_EQ(ProjectTreeTable::ImageOf(N(kMatrices, 1)), kImageLockedMatrix);
     EXPECT_FALSE(N(kBorders).checked);  // no children
 
     // Menus: none for the root, the multibeam folder and lines; the lock item per matrix.
-    EXPECT_FALSE(tree_->HasFolderMenu({0}));
-    EXPECT_FALSE(tree_->HasFolderMenu({kMultibeam}));
-    EXPECT_TRUE(tree_->HasFolderMenu({kBackground}));
-    EXPECT_FALSE(tree_->FileMenuFor({kPlanned, 0, 0}).has_value());
-    EXPECT_TRUE(tree_->FileMenuFor({kPlanned, 0})->edit);
-    EXPECT_FALSE(tree_->FileMenuFor({kPlanned, 0})->lock);
-    EXPECT_TRUE(tree_->FileMenuFor({kMatrices, 1})->unlock);
-    EXPECT_FALSE(tree_->FileMenuFor({kMatrices, 0})->unlock);
-    EXPECT_TRUE(tree_->FileMenuFor({kMatrices, 0})->clearData);
+    EXPECT_FALSE(ProjectTreeTable::HasFolderMenu(*tree_, {0}));
+    EXPECT_FALSE(ProjectTreeTable::HasFolderMenu(*tree_, {kMultibeam}));
+    EXPECT_TRUE(ProjectTreeTable::HasFolderMenu(*tree_, {kBackground}));
+    EXPECT_FALSE(ProjectTreeTable::FileMenuFor(*tree_, {kPlanned, 0, 0}).has_value());
+    EXPECT_TRUE(ProjectTreeTable::FileMenuFor(*tree_, {kPlanned, 0})->edit);
+    EXPECT_FALSE(ProjectTreeTable::FileMenuFor(*tree_, {kPlanned, 0})->lock);
+    EXPECT_TRUE(ProjectTreeTable::FileMenuFor(*tree_, {kMatrices, 1})->unlock);
+    EXPECT_FALSE(ProjectTreeTable::FileMenuFor(*tree_, {kMatrices, 0})->unlock);
+    EXPECT_TRUE(ProjectTreeTable::FileMenuFor(*tree_, {kMatrices, 0})->clearData);
 }
 
 TEST_F(Tree, BranchesNeedAProject) {
@@ -286,7 +291,7 @@ TEST_F(Tree, RemovingMatricesKeepsTheSameGridLocked) {
     EXPECT_EQ(session_->Files().LockedMatrix(), 1);
     EXPECT_EQ(session_->Files().List(FileKind::Matrices)[1].listedName, "m2.mtrx");
     EXPECT_EQ(platform::ReadProfileValue(ngn_, "MatrixFolder", "PosMatrixFileLocked"), "1");
-    EXPECT_EQ(N(kMatrices, 1).image, kImageLockedMatrix);
+    EXPECT_EQ(ProjectTreeTable::ImageOf(N(kMatrices, 1)), kImageLockedMatrix);
     EXPECT_TRUE(fs::exists(folder_ / "Matrix Files" / "m0.mtrx"));  // removed, not deleted
     EXPECT_FALSE(Key(kMatrices, "m0.mtrx"));
 
@@ -311,7 +316,7 @@ TEST_F(Tree, LockAndUnlockFollowTheRecordingState) {
     EXPECT_EQ(session_->Files().LockedMatrix(), 1);
     EXPECT_FALSE(session_->Grid().IsOpen());
     EXPECT_EQ(platform::ReadProfileValue(ngn_, "MatrixFolder", "PosMatrixFileLocked"), "1");
-    EXPECT_EQ(N(kMatrices, 1).image, kImageLockedMatrix);
+    EXPECT_EQ(ProjectTreeTable::ImageOf(N(kMatrices, 1)), kImageLockedMatrix);
 
     engine_.surveyState.Set(SurveyState::Surveying());
     ASSERT_TRUE(session_->StartRecording());
