@@ -29,14 +29,11 @@ constexpr std::array<DeviceSensor, kDeviceSensorCount> kSensors{DeviceSensor::Tr
                                                                 DeviceSensor::Motion, DeviceSensor::Heading};
 
 // The settings file in memory, or nothing after showing the section's message.
-std::optional<platform::ProfileText> LoadSettings(const std::filesystem::path& file, std::string_view chinese,
-                                                  std::string_view english) {
+std::optional<platform::ProfileText> LoadSettings(const std::filesystem::path& file,
+                                                  const platform::BilingualText& message) {
     std::optional<platform::ProfileText> text = platform::ProfileText::Load(file);
-    if (!text) {
-        const std::string shown = file.string();
-        platform::ShowBilingualMessage(platform::FormatMessageText(chinese, shown),
-                                       platform::FormatMessageText(english, shown), platform::kBoxError);
-    }
+    if (!text)
+        platform::ShowBilingualMessage(platform::WithValue(message, file.string()), platform::kBoxError);
     return text;
 }
 
@@ -103,8 +100,9 @@ const SensorOffsets& DeviceSettings::Offsets(DeviceSensor sensor) const {
 }
 
 bool ReadDeviceModel(DeviceSettings& device, const std::filesystem::path& settingsFile) {
-    const auto text = LoadSettings(settingsFile, "%s文件路径错误，无法读取设备型号信息！",
-                                   "%s file path error, can not read device model information!");
+    const auto text =
+        LoadSettings(settingsFile, {"%s文件路径错误，无法读取设备型号信息！",
+                                    "%s file path error, can not read device model information!"});
     if (!text)
         return false;
     if (const auto v = ValueOf(*text, kDeviceModelSection, kModelNoKey))
@@ -115,8 +113,9 @@ bool ReadDeviceModel(DeviceSettings& device, const std::filesystem::path& settin
 }
 
 bool ReadDeviceLocation(DeviceSettings& device, const std::filesystem::path& settingsFile) {
-    const auto text = LoadSettings(settingsFile, "%s文件路径错误，无法读取设备安装信息！",
-                                   "%s file path error, can not read device OffSet information!");
+    const auto text =
+        LoadSettings(settingsFile, {"%s文件路径错误，无法读取设备安装信息！",
+                                    "%s file path error, can not read device OffSet information!"});
     if (!text)
         return false;
     for (const DeviceSensor sensor : kSensors) {

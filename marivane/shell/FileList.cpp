@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <system_error>
 
+#include "platform/WholeFile.h"
+
 namespace marivane {
 
 namespace fs = std::filesystem;
@@ -76,31 +78,9 @@ std::vector<FileListEntry> ParseFileList(std::string_view text) {
 }
 
 std::optional<std::string> ReadFileListText(const fs::path& listFile) {
-    std::error_code ec;
-    if (listFile.empty() || !fs::is_regular_file(listFile, ec))
+    if (listFile.empty())
         return std::nullopt;
-    std::FILE* in = std::fopen(listFile.c_str(), "rb");
-    if (in == nullptr)
-        return std::nullopt;
-    std::string text;
-    char buffer[65536];
-    bool ok = true;
-    for (;;) {
-        const std::size_t n = std::fread(buffer, 1, sizeof buffer, in);
-        if (text.size() + n > kMaxFileListBytes) {
-            ok = false;
-            break;
-        }
-        text.append(buffer, n);
-        if (n < sizeof buffer) {
-            ok = std::ferror(in) == 0;
-            break;
-        }
-    }
-    std::fclose(in);
-    if (!ok)
-        return std::nullopt;
-    return text;
+    return platform::ReadWholeFile(listFile, kMaxFileListBytes);
 }
 
 bool FileListHasName(std::string_view text, std::string_view name) {
@@ -149,25 +129,7 @@ bool RemoveFileListEntry(const fs::path& listFile, std::string_view name) {
     });
     if (!removed)
         return true;
-    fs::path temp = listFile;
-    temp += ".tmp~";
-    std::FILE* out = std::fopen(temp.c_str(), "wb");
-    if (out == nullptr)
-        return false;
-    const bool written = std::fwrite(kept.data(), 1, kept.size(), out) == kept.size();
-    const bool closed = std::fclose(out) == 0;
-    std::error_code ec;
-    if (!written || !closed) {
-        fs::remove(temp, ec);
-        return false;
-    }
-    fs::rename(temp, listFile, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        return false;
-    }
-    return true;
+    return platform::ReplaceFileContent(listFile, kept) == platform::ReplaceResult::Written;
 }
 
 }  // namespace marivane

@@ -1,6 +1,9 @@
 #include "marivane/shell/ProjectPaths.h"
 
+#include <cstdio>
 #include <system_error>
+
+#include "platform/WholeFile.h"
 
 namespace marivane {
 
@@ -85,20 +88,31 @@ CopyResult CopyFileSafely(const fs::path& from, const fs::path& to, bool overwri
         return CopyResult::Exists;
     if (fs::exists(to, ec) && !fs::is_regular_file(to, ec))
         return CopyResult::Failed;
-    fs::path temp = to;
-    temp += ".copy~";
-    fs::remove(temp, ec);
-    if (!fs::copy_file(from, temp, fs::copy_options::overwrite_existing, ec) || ec) {
-        fs::remove(temp, ec);
+    // Streamed rather than read whole: background images and grids can be larger than any text file.
+    std::FILE* in = std::fopen(from.c_str(), "rb");
+    if (in == nullptr)
         return CopyResult::Failed;
-    }
-    fs::rename(temp, to, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
+    const platform::ReplaceResult result = platform::ReplaceFileWith(to, [in](std::FILE* out) {
+        char chunk[65536];
+        for (;;) {
+            const std::size_t n = std::fread(chunk, 1, sizeof chunk, in);
+            if (n > 0 && std::fwrite(chunk, 1, n, out) != n)
+                return false;
+            if (n < sizeof chunk)
+                return std::ferror(in) == 0;
+        }
+    });
+    std::fclose(in);
+    if (result != platform::ReplaceResult::Written)
         return CopyResult::Failed;
-    }
     return CopyResult::Copied;
+}
+
+std::string TimeStampName(const platform::LocalDateTime& t) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d%02d%02d_%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second);
+    return text;
 }
 
 }  // namespace marivane

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Clock.h"
+
 namespace marivane {
 
 // The parts of a stored relative name, split at "\\" and "/" (empty parts between separators are
@@ -44,8 +46,12 @@ enum class CopyResult {
 };
 
 // Copies a file without ever truncating it onto itself: the content goes to a temporary file beside
-// `to` that is then renamed over it, so a failed copy leaves an existing `to` as it was.
+// `to` that is synced and then renamed over it (platform::ReplaceFileWith), so a failed copy leaves an
+// existing `to` as it was.
 CopyResult CopyFileSafely(const std::filesystem::path& from, const std::filesystem::path& to, bool overwrite);
+
+// "%Y%m%d_%H%M%S" of a local time: the names of recordings and the default project name.
+std::string TimeStampName(const platform::LocalDateTime& t);
 
 // Whole GiB (2^30 bytes) in a byte count, truncated.
 inline int WholeGiB(std::uintmax_t bytes) {

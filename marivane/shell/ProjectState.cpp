@@ -1,6 +1,10 @@
 #include "marivane/shell/ProjectState.h"
 
+#include <cstdio>
+#include <system_error>
+
 #include "marivane/shell/ProjectPaths.h"
+#include "platform/Profile.h"
 
 namespace marivane {
 
@@ -112,6 +116,35 @@ std::string ProjectState::ShownDataPath(DataFolder folder, std::string_view name
 
 fs::path ProgramIniPath(const fs::path& programFolder) {
     return programFolder / std::string(kProgramIniName);
+}
+
+bool WriteLastProject(const fs::path& programFolder, const ProjectState& project, bool create) {
+    const fs::path ini = ProgramIniPath(programFolder);
+    if (create) {
+        std::FILE* f = std::fopen(ini.c_str(), "wb");
+        if (f == nullptr)
+            return false;
+        std::fclose(f);
+    }
+    const std::string file = project.projectFile.string();
+    const std::string folder =
+        project.projectFolder.empty() ? std::string() : FolderText(project.projectFolder);
+    const bool a = platform::WriteProfileString(ini, kPreProjectSection, kLastProjectFileKey, file);
+    const bool b = platform::WriteProfileString(ini, kPreProjectSection, kLastProjectFolderKey, folder);
+    return a && b;
+}
+
+fs::path DefaultProjectLocation(const fs::path& programFolder) {
+    const fs::path ini = ProgramIniPath(programFolder);
+    if (auto folder = platform::ReadProfileValue(ini, kPreProjectSection, kLastProjectFolderKey);
+        folder && !folder->empty()) {
+        while (!folder->empty() && (folder->back() == '\\' || folder->back() == '/')) folder->pop_back();
+        const fs::path parent = fs::path(*folder).parent_path();
+        std::error_code ec;
+        if (!parent.empty() && fs::is_directory(parent, ec))
+            return parent;
+    }
+    return programFolder;
 }
 
 }  // namespace marivane

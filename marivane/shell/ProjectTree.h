@@ -1,10 +1,11 @@
 #pragma once
-// The project tree as a plain model and its operations. The model holds what the project pane draws:
-// the root (the project name), six folder nodes, one node per loaded file and, under each planned
-// line file, one node per survey line, with their check boxes and images. The operations are the
-// pane's commands on the loaded lists: check-box clicks (shown flags and their keys), import,
+// The project tree as a plain model and its operations. The model holds the tree's content: the root
+// (the project name), six folder nodes, one node per loaded file (the locked depth grid marked) and,
+// under each planned line file, one node per survey line, with their check boxes. The operations are
+// the pane's commands on the loaded lists: check-box clicks (shown flags and their keys), import,
 // remove, delete, lock and unlock of the depth grid that recording fills, and clear data. Every
-// change is written to the project files at once.
+// change is written to the project files at once. How nodes look (captions, images) and which
+// context menu entries they offer is ProjectTreeTable's.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,17 +24,12 @@ class ProjectSession;
 
 enum class TreeNodeKind { Root, Folder, File, Line };
 
-inline constexpr int kImageFolder = 0;
-inline constexpr int kImageFile = 1;
-inline constexpr int kImageLine = 2;
-inline constexpr int kImageLockedMatrix = 3;
-
 struct TreeNode {
     TreeNodeKind kind = TreeNodeKind::Root;
-    std::string text;
+    std::string text;  // root: the project name; file and line nodes: their names; folders: none
     bool hasCheckBox = false;
     bool checked = false;
-    int image = kImageFolder;
+    bool locked = false;                      // file nodes: the locked depth grid
     DataFolder folder = DataFolder::Borders;  // folder, file and line nodes
     FileKind fileKind = FileKind::Borders;    // file and line nodes
     std::size_t listIndex = 0;                // file and line nodes: position in the loaded list
@@ -49,14 +45,11 @@ struct TreeNodeRef {
     int line = -1;
 };
 
-// Menu 373 for a file node.
-struct FileMenu {
-    bool edit = false;  // borders and planned lines
-    bool remove = true;
-    bool erase = true;       // delete
-    bool lock = false;       // matrices
-    bool unlock = false;     // the lock item reads "Unlock": this matrix is the locked one
-    bool clearData = false;  // matrices
+// The loaded file a file node stands for.
+struct TreeFile {
+    FileKind kind = FileKind::Borders;
+    std::size_t index = 0;  // position in the loaded list
+    bool locked = false;    // the locked depth grid
 };
 
 class ProjectTree {
@@ -66,8 +59,8 @@ class ProjectTree {
     const std::optional<TreeNode>& Root() const { return root_; }
     const TreeNode* Node(TreeNodeRef ref) const;
 
-    // The folder captions, in the language of the user interface.
-    static std::string FolderCaption(DataFolder folder, bool english);
+    // The loaded file of a file node; nothing for other nodes or a node whose file is gone.
+    std::optional<TreeFile> FileAt(TreeNodeRef ref) const;
 
     // WM_REFRESH_PROJECT_TREE: 0 rebuilds the root and six empty folders (no root while no project is
     // open); 1 to 6 rebuild one folder's files from the loaded lists.
@@ -79,14 +72,10 @@ class ProjectTree {
     // node has no check box.
     bool ClickCheckBox(TreeNodeRef ref);
 
-    // Menu 374 (import) exists for folder nodes 1 to 5; menu 373 for file nodes. Nothing for the root,
-    // the multibeam folder and survey lines.
-    bool HasFolderMenu(TreeNodeRef ref) const;
-    std::optional<FileMenu> FileMenuFor(TreeNodeRef ref) const;
-
-    // Command 32975 on a folder node (1 to 5).
+    // Import on a folder node (1 to 5): the chosen files copied into the folder and listed.
     void ImportFiles(DataFolder folder);
-    // Commands 32971, 32972, 32973 and 33029 on a file node. False when nothing changed.
+    // Remove (unlisted, the file stays), delete (unlisted and deleted), lock or unlock (depth grids)
+    // and clear data (depth grids) on a file node. False when nothing changed.
     bool RemoveFile(TreeNodeRef ref);
     bool DeleteFile(TreeNodeRef ref);
     bool ToggleLock(TreeNodeRef ref);
@@ -94,11 +83,9 @@ class ProjectTree {
 
   private:
     TreeNode* MutableNode(TreeNodeRef ref);
-    std::optional<std::pair<FileKind, std::size_t>> FileOf(TreeNodeRef ref) const;
     void SetShown(const TreeNode& file, bool shown);
     bool RefuseRecordingFile(FileKind kind, std::size_t index);
     bool RemoveEntry(FileKind kind, std::size_t index);
-    void ImportDxfAsLines(const std::filesystem::path& dxf);
     void RefreshViews();
 
     ProjectSession& session_;

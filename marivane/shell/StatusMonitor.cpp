@@ -4,45 +4,36 @@
 #include <utility>
 
 #include "marivane/acquisition/AcquisitionEngine.h"
+#include "platform/BilingualText.h"
 #include "platform/Message.h"
 
 namespace marivane {
 namespace {
 
-constexpr std::uint32_t Rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
-    return r | (g << 8) | (b << 16);
-}
-
 constexpr int kTickLimit = 2147483639;
 
-struct Bilingual {
-    std::string_view english;
-    std::string_view chinese;
-    std::string_view In(bool en) const { return en ? english : chinese; }
-};
-
-constexpr Bilingual kNetDisconnected{"Net Disconnected", "网络已断开"};
-constexpr Bilingual kNetConnected{"Net Connected", "网络已连接"};
-constexpr Bilingual kNoTime{"No ZDA Data", "无ZDA时间同步"};
-constexpr Bilingual kNoGnss{"No GPS data", "无GGA定位数据"};
-constexpr Bilingual kNoMotion{"No Motion data", "无姿态数据"};
-constexpr Bilingual kNoHeading{"No Heading data", "无艏向数据"};
-constexpr Bilingual kNoSonar{"No Sonar Data", "无声呐数据"};
-constexpr Bilingual kNoDualSonar{"Dual Sonar NO Data", "两个探头无数据"};
-constexpr Bilingual kNoSlaveSonar{"Slave Sonar NO Data", "从探头无数据"};
-constexpr Bilingual kNoMasterSonar{"Master Sonar NO Data", "主探头无数据"};
+const platform::BilingualText kNetDisconnected{"网络已断开", "Net Disconnected"};
+const platform::BilingualText kNetConnected{"网络已连接", "Net Connected"};
+const platform::BilingualText kNoTime{"无ZDA时间同步", "No ZDA Data"};
+const platform::BilingualText kNoGnss{"无GGA定位数据", "No GPS data"};
+const platform::BilingualText kNoMotion{"无姿态数据", "No Motion data"};
+const platform::BilingualText kNoHeading{"无艏向数据", "No Heading data"};
+const platform::BilingualText kNoSonar{"无声呐数据", "No Sonar Data"};
+const platform::BilingualText kNoDualSonar{"两个探头无数据", "Dual Sonar NO Data"};
+const platform::BilingualText kNoSlaveSonar{"从探头无数据", "Slave Sonar NO Data"};
+const platform::BilingualText kNoMasterSonar{"主探头无数据", "Master Sonar NO Data"};
 
 struct QualityEntry {
     int quality;
-    Bilingual name;
+    platform::BilingualText name;
     int level;
 };
 
-constexpr QualityEntry kQualities[] = {
-    {0, {"Initializing", "初始化"}, 0}, {1, {"Stand Alone", "单点定位"}, 1},
-    {2, {"Differential", "码差分"}, 2}, {3, {"RTK Float", "浮点解"}, 2},
-    {4, {"RTK Fixed", "固定解"}, 4},    {5, {"RTK Float", "浮点解"}, 2},
-    {6, {"Estimated", "正在估算"}, 0},  {9, {"WAAS Diff", "WAAS差分"}, 2},
+const QualityEntry kQualities[] = {
+    {0, {"初始化", "Initializing"}, 0}, {1, {"单点定位", "Stand Alone"}, 1},
+    {2, {"码差分", "Differential"}, 2}, {3, {"浮点解", "RTK Float"}, 2},
+    {4, {"固定解", "RTK Fixed"}, 4},    {5, {"浮点解", "RTK Float"}, 2},
+    {6, {"正在估算", "Estimated"}, 0},  {9, {"WAAS差分", "WAAS Diff"}, 2},
 };
 
 const QualityEntry* FindQuality(int quality) {
@@ -90,7 +81,7 @@ StreamAges ReadStreamAges(const AcquisitionEngine& engine, const platform::Clock
 
 std::string GnssQualityName(int quality, bool english) {
     if (const QualityEntry* e = FindQuality(quality))
-        return std::string(e->name.In(english));
+        return e->name.In(english);
     return (english ? std::string("Unknown mode ") : std::string("未知模式 ")) + std::to_string(quality);
 }
 
@@ -107,13 +98,13 @@ std::string GnssQualityPaneText(int quality, bool english) {
 PaneColours PaneColoursOf(PaneLook look) {
     switch (look) {
         case PaneLook::Alarm:
-            return {Rgb(255, 255, 255), Rgb(225, 0, 0)};
+            return {platform::Rgb(255, 255, 255), platform::Rgb(225, 0, 0)};
         case PaneLook::Connected:
-            return {Rgb(0, 0, 0), Rgb(238, 238, 238)};
+            return {platform::Rgb(0, 0, 0), platform::Rgb(238, 238, 238)};
         case PaneLook::Normal:
             break;
     }
-    return {Rgb(238, 238, 238), Rgb(238, 238, 238)};
+    return {platform::Rgb(238, 238, 238), platform::Rgb(238, 238, 238)};
 }
 
 int NextTick(int tick) {
@@ -131,40 +122,40 @@ StatusPanes UpdateStatusPanes(const StatusInputs& in, const AlarmSettings& alarm
     const StreamAges& a = in.ages;
 
     if (!in.linkAlive) {
-        Blink(out, kPaneNetwork, std::string(kNetDisconnected.In(en)), on);
+        Blink(out, kPaneNetwork, kNetDisconnected.In(en), on);
         return out;
     }
-    out.Pane(kPaneNetwork) = PaneView{PaneLook::Connected, std::string(kNetConnected.In(en))};
+    out.Pane(kPaneNetwork) = PaneView{PaneLook::Connected, kNetConnected.In(en)};
     if (!alarm.DeviceDataAlarmOn())
         return out;
 
     if (Silent(a.timeSignal))
-        Blink(out, kPaneTimeSignal, std::string(kNoTime.In(en)), on);
+        Blink(out, kPaneTimeSignal, kNoTime.In(en), on);
 
     if (Silent(a.gnss)) {
-        Blink(out, kPaneGnss, std::string(kNoGnss.In(en)), on);
+        Blink(out, kPaneGnss, kNoGnss.In(en), on);
     } else if (alarm.GnssQualityAlarmOn() && a.gnssQuality >= 0 &&
                GnssQualityLevel(a.gnssQuality) < alarm.gnssQualityThreshold) {
         Blink(out, kPaneGnss, GnssQualityPaneText(a.gnssQuality, en), on);
     }
 
     if (Silent(a.attitude))
-        Blink(out, kPaneMotion, std::string(kNoMotion.In(en)), on);
+        Blink(out, kPaneMotion, kNoMotion.In(en), on);
     if (Silent(a.heading))
-        Blink(out, kPaneHeading, std::string(kNoHeading.In(en)), on);
+        Blink(out, kPaneHeading, kNoHeading.In(en), on);
 
     const bool head1Silent = Silent(a.head1);
     if (!in.dualHead) {
         if (head1Silent)
-            Blink(out, kPaneSonar, std::string(kNoSonar.In(en)), on);
+            Blink(out, kPaneSonar, kNoSonar.In(en), on);
     } else {
         const bool head2Silent = Silent(a.head2);
         if (head1Silent && head2Silent)
-            Blink(out, kPaneSonar, std::string(kNoDualSonar.In(en)), on);
+            Blink(out, kPaneSonar, kNoDualSonar.In(en), on);
         else if (head2Silent)
-            Blink(out, kPaneSonar, std::string(kNoSlaveSonar.In(en)), on);
+            Blink(out, kPaneSonar, kNoSlaveSonar.In(en), on);
         else if (head1Silent)
-            Blink(out, kPaneSonar, std::string(kNoMasterSonar.In(en)), on);
+            Blink(out, kPaneSonar, kNoMasterSonar.In(en), on);
     }
     return out;
 }

@@ -13,6 +13,7 @@
 #include "marivane/acquisition/Records.h"
 #include "marivane/shell/AlarmSettings.h"
 #include "platform/Clock.h"
+#include "platform/Colour.h"
 
 namespace marivane {
 
@@ -59,8 +60,8 @@ enum class PaneLook {
 };
 
 struct PaneColours {
-    std::uint32_t text;        // 0x00BBGGRR
-    std::uint32_t background;  // 0x00BBGGRR
+    platform::ColourRef text;
+    platform::ColourRef background;
 };
 PaneColours PaneColoursOf(PaneLook look);
 

@@ -11,23 +11,23 @@ namespace marivane {
 namespace {
 
 constexpr std::array<ViewColorInfo, kViewColorCount> kTable{{
-    {ViewColor::Border, "PBorderColor", "边界线", RgbColor(0, 128, 192)},
-    {ViewColor::SurveyLine, "PSurColor", "测线", RgbColor(61, 94, 0)},
-    {ViewColor::CurrentLine, "PReSurColor", "选中测线", RgbColor(128, 0, 128)},
-    {ViewColor::DirectionArrow, "PShipOrientColor", "测线方向箭头", RgbColor(255, 0, 0)},
-    {ViewColor::Track, "PTrackColor", "航迹线", RgbColor(0, 255, 255)},
-    {ViewColor::MatrixOutline, "PMatrixLineColor", "矩形文件", RgbColor(128, 128, 0)},
-    {ViewColor::Coverage, "PCoverLineColor", "覆盖线", RgbColor(153, 217, 234)},
-    {ViewColor::Measure, "PMeasurDisCorlor", "测距线", RgbColor(255, 128, 0)},
-    {ViewColor::HelperSolid, "PFuzhuSolidLineColor", "辅助实线", RgbColor(255, 255, 0)},
-    {ViewColor::HelperDashed, "PFuzhuDotLineColor", "辅助虚线", RgbColor(255, 55, 55)},
-    {ViewColor::Text, "PTextColor", "文字", RgbColor(0, 0, 0)},
-    {ViewColor::Vessel, "PBoatColor", "船", RgbColor(255, 0, 0)},
-    {ViewColor::Background, "PViewBKColor", "视图背景色", RgbColor(255, 255, 255)},
-    {ViewColor::Navigation, "PViewNaviColor", "视图导航色", RgbColor(255, 104, 32)},
+    {ViewColor::Border, "PBorderColor", "边界线", platform::Rgb(0, 128, 192)},
+    {ViewColor::SurveyLine, "PSurColor", "测线", platform::Rgb(61, 94, 0)},
+    {ViewColor::CurrentLine, "PReSurColor", "选中测线", platform::Rgb(128, 0, 128)},
+    {ViewColor::DirectionArrow, "PShipOrientColor", "测线方向箭头", platform::Rgb(255, 0, 0)},
+    {ViewColor::Track, "PTrackColor", "航迹线", platform::Rgb(0, 255, 255)},
+    {ViewColor::MatrixOutline, "PMatrixLineColor", "矩形文件", platform::Rgb(128, 128, 0)},
+    {ViewColor::Coverage, "PCoverLineColor", "覆盖线", platform::Rgb(153, 217, 234)},
+    {ViewColor::Measure, "PMeasurDisCorlor", "测距线", platform::Rgb(255, 128, 0)},
+    {ViewColor::HelperSolid, "PFuzhuSolidLineColor", "辅助实线", platform::Rgb(255, 255, 0)},
+    {ViewColor::HelperDashed, "PFuzhuDotLineColor", "辅助虚线", platform::Rgb(255, 55, 55)},
+    {ViewColor::Text, "PTextColor", "文字", platform::Rgb(0, 0, 0)},
+    {ViewColor::Vessel, "PBoatColor", "船", platform::Rgb(255, 0, 0)},
+    {ViewColor::Background, "PViewBKColor", "视图背景色", platform::Rgb(255, 255, 255)},
+    {ViewColor::Navigation, "PViewNaviColor", "视图导航色", platform::Rgb(255, 104, 32)},
 }};
 
-constexpr std::uint32_t kLargestColour = 0x00FFFFFF;
+constexpr platform::ColourRef kLargestColour = 0x00FFFFFF;
 
 }  // namespace
 
@@ -35,8 +35,8 @@ std::span<const ViewColorInfo, kViewColorCount> ViewColorTable() {
     return kTable;
 }
 
-std::array<std::uint32_t, kViewColorCount> ViewColors::StartValues() {
-    std::array<std::uint32_t, kViewColorCount> values{};
+std::array<platform::ColourRef, kViewColorCount> ViewColors::StartValues() {
+    std::array<platform::ColourRef, kViewColorCount> values{};
     for (std::size_t i = 0; i < kViewColorCount; ++i) values[i] = kTable[i].start;
     return values;
 }
@@ -52,7 +52,7 @@ bool ReadViewColors(ViewColors& colours, const std::filesystem::path& projectFil
         const std::int64_t number = platform::ParseLeadingInteger(*value).value_or(0);
         if (number < 0 || number > kLargestColour)
             continue;
-        colours[info.colour] = static_cast<std::uint32_t>(number);
+        colours[info.colour] = static_cast<platform::ColourRef>(number);
     }
     return true;
 }
@@ -69,7 +69,7 @@ bool WriteViewColors(const ViewColors& colours, const std::filesystem::path& pro
     return ok;
 }
 
-bool ChooseViewColor(ViewColors& dialogColours, ViewColor row, std::uint32_t chosen) {
+bool ChooseViewColor(ViewColors& dialogColours, ViewColor row, platform::ColourRef chosen) {
     chosen &= kLargestColour;
     if (row == ViewColor::Vessel && chosen == kWhite) {
         platform::ShowBilingualMessage("请选择其他颜色！", "Please select a different color!",

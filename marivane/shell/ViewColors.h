@@ -1,7 +1,7 @@
 #pragma once
 // The fourteen chart colours (borders, lines, track, coverage, text, vessel, background, ...), kept in
 // section "ParaOfViewColor" of the project file and edited in the colour settings dialog. Colours
-// are 0x00BBGGRR values, stored as unsigned decimal numbers.
+// are platform::ColourRef values, stored as unsigned decimal numbers.
 
 #include <array>
 #include <cstddef>
@@ -10,14 +10,13 @@
 #include <span>
 #include <string_view>
 
+#include "platform/Colour.h"
+
 namespace marivane {
 
 inline constexpr std::string_view kViewColorSection = "ParaOfViewColor";
 
-constexpr std::uint32_t RgbColor(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
-    return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16);
-}
-inline constexpr std::uint32_t kWhite = RgbColor(255, 255, 255);
+inline constexpr platform::ColourRef kWhite = platform::Rgb(255, 255, 255);
 
 // In the order of the settings keys and of the colour dialog's rows.
 enum class ViewColor : std::size_t {
@@ -42,17 +41,17 @@ struct ViewColorInfo {
     ViewColor colour;
     std::string_view key;
     std::string_view label;  // row of the colour dialog
-    std::uint32_t start;
+    platform::ColourRef start;
 };
 std::span<const ViewColorInfo, kViewColorCount> ViewColorTable();
 
 struct ViewColors {
-    std::array<std::uint32_t, kViewColorCount> values = StartValues();
+    std::array<platform::ColourRef, kViewColorCount> values = StartValues();
 
-    std::uint32_t& operator[](ViewColor c) { return values.at(static_cast<std::size_t>(c)); }
-    std::uint32_t operator[](ViewColor c) const { return values.at(static_cast<std::size_t>(c)); }
+    platform::ColourRef& operator[](ViewColor c) { return values.at(static_cast<std::size_t>(c)); }
+    platform::ColourRef operator[](ViewColor c) const { return values.at(static_cast<std::size_t>(c)); }
 
-    static std::array<std::uint32_t, kViewColorCount> StartValues();
+    static std::array<platform::ColourRef, kViewColorCount> StartValues();
     friend bool operator==(const ViewColors&, const ViewColors&) = default;
 };
 
@@ -67,7 +66,7 @@ bool WriteViewColors(const ViewColors& colours, const std::filesystem::path& pro
 
 // The colour dialog's answer to a colour chosen for one row: white is refused for the vessel with
 // "Please select a different color!" and the row keeps its colour. True when the colour was taken.
-bool ChooseViewColor(ViewColors& dialogColours, ViewColor row, std::uint32_t chosen);
+bool ChooseViewColor(ViewColors& dialogColours, ViewColor row, platform::ColourRef chosen);
 
 // OK of the colour settings command, for the chart colours: `chosen` becomes the current set and is
 // written to the project file at once. A failed write shows one error naming the file and returns false.

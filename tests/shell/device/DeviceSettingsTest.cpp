@@ -2,9 +2,7 @@
 
 #include <cfloat>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "marivane/shell/DeviceSettings.h"
 #include "platform/Message.h"
 #include "platform/Profile.h"
+#include "tests/support/SettingsFixture.h"
 
 namespace {
 
@@ -24,43 +23,9 @@ using marivane::DeviceSettings;
 constexpr DeviceSensor kAllSensors[] = {DeviceSensor::Transducer, DeviceSensor::Transducer2,
                                         DeviceSensor::Gnss, DeviceSensor::Motion, DeviceSensor::Heading};
 
-class RecordingPresenter final : public platform::MessagePresenter {
-  public:
-    platform::MessageAnswer Present(std::string_view text, std::string_view, unsigned, bool) override {
-        shown.emplace_back(text);
-        return platform::MessageAnswer::Ok;
-    }
-    std::vector<std::string> shown;
-};
-
-class DeviceSettingsTest : public ::testing::Test {
+class DeviceSettingsTest : public testsupport::SettingsFixture {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(::testing::TempDir()) / (std::string("device_") + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        platform::SetMessagePresenter(&presenter_);
-        platform::SetMessageLanguageEnglish(true);
-    }
-    void TearDown() override {
-        platform::SetMessagePresenter(nullptr);
-        fs::remove_all(dir_);
-    }
-    fs::path Settings(const std::string& content) {
-        const fs::path path = dir_ / "Survey.ini";
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
-    }
-    static std::string Read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-    fs::path dir_;
-    RecordingPresenter presenter_;
+    fs::path Settings(const std::string& content) { return File("Survey.ini", content); }
 };
 
 // Every value different: sensor s, field f holds s + 1 + f / 8 (exact in binary and in "%f").
@@ -131,7 +96,7 @@ TEST_F(DeviceSettingsTest, WritesBothSectionsAndReadsThemBack) {
     ASSERT_TRUE(marivane::ReadDeviceModel(read, file));
     ASSERT_TRUE(marivane::ReadDeviceLocation(read, file));
     EXPECT_EQ(read, written);
-    EXPECT_TRUE(presenter_.shown.empty());
+    EXPECT_TRUE(presenter_.Texts().empty());
 }
 
 TEST_F(DeviceSettingsTest, SecondTransducerIsWrittenWithOneHeadToo) {
@@ -174,10 +139,10 @@ TEST_F(DeviceSettingsTest, MissingFileShowsItsMessageAndChangesNothing) {
     EXPECT_FALSE(marivane::ReadDeviceModel(d, missing));
     EXPECT_FALSE(marivane::ReadDeviceLocation(d, missing));
     EXPECT_EQ(d, Distinct());
-    ASSERT_EQ(presenter_.shown.size(), 2u);
-    EXPECT_EQ(presenter_.shown[0],
+    ASSERT_EQ(presenter_.Size(), 2u);
+    EXPECT_EQ(presenter_.Texts()[0],
               missing.string() + " file path error, can not read device model information!");
-    EXPECT_EQ(presenter_.shown[1],
+    EXPECT_EQ(presenter_.Texts()[1],
               missing.string() + " file path error, can not read device OffSet information!");
 }
 

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +10,7 @@
 #include "platform/Message.h"
 #include "platform/MessageSink.h"
 #include "platform/Profile.h"
+#include "tests/support/SettingsFixture.h"
 
 namespace {
 
@@ -21,51 +20,15 @@ using marivane::DisplaySettings;
 using platform::MessageTarget;
 using platform::PostedMessage;
 
-class RecordingPresenter final : public platform::MessagePresenter {
-  public:
-    platform::MessageAnswer Present(std::string_view text, std::string_view, unsigned boxType,
-                                    bool) override {
-        shown.emplace_back(text);
-        boxes.push_back(boxType);
-        return platform::MessageAnswer::Ok;
-    }
-    std::vector<std::string> shown;
-    std::vector<unsigned> boxes;
-};
-
-class DisplaySettingsTest : public ::testing::Test {
+class DisplaySettingsTest : public testsupport::SettingsFixture {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(::testing::TempDir()) / (std::string("display_") + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        platform::SetMessagePresenter(&presenter_);
-        platform::SetMessageLanguageEnglish(true);
-    }
-    void TearDown() override {
-        platform::SetMessagePresenter(nullptr);
-        fs::remove_all(dir_);
-    }
-    fs::path Project(const std::string& content) {
-        const fs::path path = dir_ / "Survey.ngn";
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
-    }
+    fs::path Project(const std::string& content) { return File("Survey.ngn", content); }
     // Reads `section` of a project file holding only those lines into a record that starts as `start`.
     DisplaySettings ReadSection(const std::string& lines, DisplaySettings start = {}) {
         EXPECT_TRUE(marivane::ReadDisplaySettings(start, Project("[DisplaySet]\n" + lines), sink_));
         return start;
     }
-    static std::string Read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
 
-    fs::path dir_;
-    RecordingPresenter presenter_;
     platform::QueueMessageSink sink_;
 };
 
@@ -325,7 +288,7 @@ TEST_F(DisplaySettingsTest, ConfirmStoresWritesAndTellsTheViews) {
     ASSERT_TRUE(marivane::ReadDisplaySettings(back, file, sink_));
     EXPECT_EQ(back, expected);
     EXPECT_EQ(platform::ReadProfileValue(file, "FileOfProject", "ColorFile"), "Survey.clr");
-    EXPECT_TRUE(presenter_.shown.empty());
+    EXPECT_TRUE(presenter_.Texts().empty());
 }
 
 TEST_F(DisplaySettingsTest, ConfirmWithoutAProjectChangesOnlyMemory) {
@@ -338,7 +301,7 @@ TEST_F(DisplaySettingsTest, ConfirmWithoutAProjectChangesOnlyMemory) {
     EXPECT_TRUE(engine.beamAngleLimitOn.load());
     EXPECT_EQ(display.beamAngleLimit, 120.0);
     EXPECT_TRUE(fs::is_empty(dir_));
-    EXPECT_TRUE(presenter_.shown.empty());
+    EXPECT_TRUE(presenter_.Texts().empty());
 }
 
 TEST_F(DisplaySettingsTest, ConfirmThatCannotWriteSaysSoOnce) {
@@ -349,9 +312,9 @@ TEST_F(DisplaySettingsTest, ConfirmThatCannotWriteSaysSoOnce) {
     EXPECT_FALSE(marivane::ConfirmDisplayDialog(display, marivane::DisplayDialogFor(Distinct(), true),
                                                 notAFile, engine, sink_));
     EXPECT_EQ(display.trackMode, 3);
-    ASSERT_EQ(presenter_.shown.size(), 1u);
-    EXPECT_NE(presenter_.shown[0].find(notAFile.string()), std::string::npos);
-    EXPECT_EQ(presenter_.boxes[0], platform::kBoxError);
+    ASSERT_EQ(presenter_.Size(), 1u);
+    EXPECT_NE(presenter_.Texts()[0].find(notAFile.string()), std::string::npos);
+    EXPECT_EQ(Boxes()[0], platform::kBoxError);
 }
 
 }  // namespace

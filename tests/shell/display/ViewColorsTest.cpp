@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "marivane/shell/ViewColors.h"
 #include "platform/Message.h"
 #include "platform/Profile.h"
+#include "tests/support/SettingsFixture.h"
 
 namespace {
 
@@ -16,46 +15,9 @@ namespace fs = std::filesystem;
 using marivane::ViewColor;
 using marivane::ViewColors;
 
-class RecordingPresenter final : public platform::MessagePresenter {
-  public:
-    platform::MessageAnswer Present(std::string_view text, std::string_view, unsigned boxType,
-                                    bool) override {
-        shown.emplace_back(text);
-        boxes.push_back(boxType);
-        return platform::MessageAnswer::Ok;
-    }
-    std::vector<std::string> shown;
-    std::vector<unsigned> boxes;
-};
-
-class ViewColorsTest : public ::testing::Test {
+class ViewColorsTest : public testsupport::SettingsFixture {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(::testing::TempDir()) / (std::string("colours_") + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        platform::SetMessagePresenter(&presenter_);
-        platform::SetMessageLanguageEnglish(true);
-    }
-    void TearDown() override {
-        platform::SetMessagePresenter(nullptr);
-        fs::remove_all(dir_);
-    }
-    fs::path Project(const std::string& content) {
-        const fs::path path = dir_ / "Survey.ngn";
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
-    }
-    static std::string Read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-    fs::path dir_;
-    RecordingPresenter presenter_;
+    fs::path Project(const std::string& content) { return File("Survey.ngn", content); }
 };
 
 TEST_F(ViewColorsTest, StartValuesAreWrittenInTableOrderAsDecimalColours) {
@@ -139,14 +101,14 @@ TEST_F(ViewColorsTest, VesselCannotBeWhite) {
     ViewColors dialog;
     EXPECT_FALSE(marivane::ChooseViewColor(dialog, ViewColor::Vessel, marivane::kWhite));
     EXPECT_EQ(dialog[ViewColor::Vessel], 255u);
-    EXPECT_EQ(presenter_.shown, std::vector<std::string>{"Please select a different color!"});
+    EXPECT_EQ(presenter_.Texts(), std::vector<std::string>{"Please select a different color!"});
 
-    presenter_.shown.clear();
+    presenter_.Clear();
     EXPECT_TRUE(marivane::ChooseViewColor(dialog, ViewColor::Vessel, 0xFEFFFF));
     EXPECT_EQ(dialog[ViewColor::Vessel], 0xFEFFFFu);
     EXPECT_TRUE(marivane::ChooseViewColor(dialog, ViewColor::Text, marivane::kWhite));
     EXPECT_EQ(dialog[ViewColor::Text], marivane::kWhite);
-    EXPECT_TRUE(presenter_.shown.empty());
+    EXPECT_TRUE(presenter_.Texts().empty());
 }
 
 TEST_F(ViewColorsTest, ConfirmTakesTheColoursAndWritesThem) {
@@ -167,8 +129,8 @@ TEST_F(ViewColorsTest, ConfirmTakesTheColoursAndWritesThem) {
     fs::create_directories(notAFile);
     EXPECT_FALSE(marivane::ConfirmViewColors(current, ViewColors{}, notAFile));
     EXPECT_EQ(current, ViewColors{});
-    ASSERT_EQ(presenter_.shown.size(), 1u);
-    EXPECT_NE(presenter_.shown[0].find(notAFile.string()), std::string::npos);
+    ASSERT_EQ(presenter_.Size(), 1u);
+    EXPECT_NE(presenter_.Texts()[0].find(notAFile.string()), std::string::npos);
 }
 
 }  // namespace

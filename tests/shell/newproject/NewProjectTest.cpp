@@ -18,8 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace marivane;
 using platform::MessageAnswer;
-using shelltest::ReadText;
-using shelltest::WriteText;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 class NewProjectFlow : public shelltest::ShellFixture {
   protected:
@@ -39,7 +39,7 @@ class NewProjectFlow : public shelltest::ShellFixture {
 };
 
 TEST_F(NewProjectFlow, CreatesTheLayoutFilesAndSettings) {
-    WriteText(program_ / "Marivane.ini", "[Other]\nkey=1\n[PreProjectInfo]\nStructionName=old\nExtra=x\n");
+    WriteFile(program_ / "Marivane.ini", "[Other]\nkey=1\n[PreProjectInfo]\nStructionName=old\nExtra=x\n");
     NewProjectAnswers a = Wizard("Survey1");
     a.device.modelNo = 2;
     a.device.gnss[0] = 1.5;
@@ -52,7 +52,7 @@ TEST_F(NewProjectFlow, CreatesTheLayoutFilesAndSettings) {
                                         "Planned Line Files", "Survey1.clr", "Survey1.flst", "Survey1.ini",
                                         "Survey1.ngn", "Track Line Files"}));
     const fs::path ngn = folder / "Survey1.ngn";
-    EXPECT_EQ(ReadText(ngn),
+    EXPECT_EQ(ReadFile(ngn),
               "[FileOfProject]\n"
               "ProjectPath=" +
                   folder.string() +
@@ -67,7 +67,7 @@ TEST_F(NewProjectFlow, CreatesTheLayoutFilesAndSettings) {
                   "ColorFile=Survey1.clr\n"
                   "FileListOfFolder=Survey1.flst\n");
     // Marivane.ini holds the two keys and nothing else.
-    EXPECT_EQ(ReadText(program_ / "Marivane.ini"),
+    EXPECT_EQ(ReadFile(program_ / "Marivane.ini"),
               "[PreProjectInfo]\nStructionName=" + ngn.string() + "\nPathName=" + folder.string() + "/\n");
     const fs::path ini = folder / "Survey1.ini";
     EXPECT_EQ(platform::ReadProfileValue(ini, "DeviceModel", "ModelNo"), "2");
@@ -75,16 +75,16 @@ TEST_F(NewProjectFlow, CreatesTheLayoutFilesAndSettings) {
     EXPECT_EQ(platform::ReadProfileValue(ini, "ParaOfAlarm", "GPSQualityValueForAlarm"), "1");
     EXPECT_EQ(platform::ReadProfileValue(ini, "ShengPou", "SoundVelocitySource"), "2");
     EXPECT_TRUE(platform::ReadProfileValue(ini, "ParaOfGeo", "CentralMeridian"));
-    EXPECT_EQ(ReadText(folder / "Survey1.flst"), "");
+    EXPECT_EQ(ReadFile(folder / "Survey1.flst"), "");
 
     EXPECT_EQ(presenter_.Texts(), std::vector<std::string>{"Create the project successfully!"});
-    EXPECT_EQ(presenter_.shown[0].box, platform::kBoxInformation);
+    EXPECT_EQ(presenter_.Shown()[0].boxType, platform::kBoxInformation);
     EXPECT_EQ(session_->State(), SurveyState::Idle());
     EXPECT_EQ(session_->WindowTitle(), ngn.string());
     EXPECT_EQ(session_->SoundVelocityStatus(), "Sound Velocity: From Sonar");
     EXPECT_EQ(session_->Device(), a.device);
-    EXPECT_EQ(prompts_.starts.back().name, "20240301_140509");
-    EXPECT_EQ(prompts_.starts.back().location, program_);  // no last project yet
+    EXPECT_EQ(prompts_.wizardStarts.back().name, "20240301_140509");
+    EXPECT_EQ(prompts_.wizardStarts.back().location, program_);  // no last project yet
     bool dataUpdate = false, root = false;
     for (const auto& m : sink_.Take()) {
         dataUpdate |= m.id == WM_DATA_UPDATE && m.wParam == kDataProjectOpened;
@@ -94,13 +94,13 @@ TEST_F(NewProjectFlow, CreatesTheLayoutFilesAndSettings) {
     EXPECT_TRUE(root);
 
     // The next wizard proposes the folder of the last project and the same name: refused, untouched.
-    presenter_.shown.clear();
+    presenter_.Clear();
     EXPECT_FALSE(Run(Wizard("Survey1")));
-    EXPECT_EQ(prompts_.starts.back().location, data_);
+    EXPECT_EQ(prompts_.wizardStarts.back().location, data_);
     EXPECT_EQ(presenter_.Texts(), std::vector<std::string>{"The project  " + folder.string() +
                                                            "/  already exists, please enter another name!"});
     EXPECT_EQ(session_->Project().projectFile, ngn);
-    EXPECT_EQ(ReadText(folder / "Survey1.ini").empty(), false);
+    EXPECT_EQ(ReadFile(folder / "Survey1.ini").empty(), false);
 }
 
 TEST_F(NewProjectFlow, PathWithOrWithoutTrailingSeparatorGivesTheSameFolder) {
@@ -118,12 +118,12 @@ TEST_F(NewProjectFlow, NamesThatAreNotOneFolderAreRefusedBeforeAnythingIsMade) {
     for (const std::string& name :
          {std::string(""), std::string("   "), std::string("a/b"), std::string("a\\b"), std::string("."),
           std::string(".."), std::string("a\x01z"), std::string("new\nline")}) {
-        presenter_.shown.clear();
+        presenter_.Clear();
         EXPECT_FALSE(Run(Wizard(name))) << name;
-        ASSERT_EQ(presenter_.shown.size(), 1u) << name;
+        ASSERT_EQ(presenter_.Size(), 1u) << name;
         const std::string expected =
             TrimBlanks(name).empty() ? "Project name cannot be empty" : "Illegal project name";
-        EXPECT_EQ(presenter_.shown[0].text.rfind(expected, 0), 0u) << presenter_.shown[0].text;
+        EXPECT_EQ(presenter_.Shown()[0].text.rfind(expected, 0), 0u) << presenter_.Shown()[0].text;
     }
     EXPECT_TRUE(fs::is_empty(data_));
     EXPECT_FALSE(fs::exists(program_ / "Marivane.ini"));
@@ -136,7 +136,7 @@ TEST_F(NewProjectFlow, CancelOrNoChangesNothingAndSurveyingRefuses) {
     prompts_.wizard.push_back(Wizard("Other"));
     prompts_.answers.push_back(MessageAnswer::No);
     EXPECT_FALSE(session_->NewProject());
-    EXPECT_EQ(prompts_.asked.back(), "Be sure to create a new project?");
+    EXPECT_EQ(prompts_.asked.back().english, "Be sure to create a new project?");
     EXPECT_FALSE(fs::exists(data_ / "Other"));
     EXPECT_EQ(session_->Project().projectFile, first);
 
@@ -144,15 +144,15 @@ TEST_F(NewProjectFlow, CancelOrNoChangesNothingAndSurveyingRefuses) {
     EXPECT_FALSE(session_->NewProject());
     EXPECT_EQ(presenter_.Texts(),
               std::vector<std::string>{"Can not create a new project, while recording or surveying!!"});
-    EXPECT_EQ(prompts_.starts.size(), 3u);  // no wizard while recording
+    EXPECT_EQ(prompts_.wizardStarts.size(), 3u);  // no wizard while recording
 }
 
 // A failure after the previous project's data was released: the program continues without a project
 // and nothing of the new folder reaches the previous project's files.
 TEST_F(NewProjectFlow, FailureAfterReleaseLeavesNoProjectAndThePreviousFilesUntouched) {
     const fs::path previous = CreateProject("Previous");
-    const std::string ngnBefore = ReadText(previous);
-    const std::string listBefore = ReadText(data_ / "Previous" / "Previous.flst");
+    const std::string ngnBefore = ReadFile(previous);
+    const std::string listBefore = ReadFile(data_ / "Previous" / "Previous.flst");
     fs::remove(program_ / "Marivane.ini");
     fs::create_directory(program_ / "Marivane.ini");  // cannot be written: step 9 fails
 
@@ -166,8 +166,8 @@ TEST_F(NewProjectFlow, FailureAfterReleaseLeavesNoProjectAndThePreviousFilesUnto
     EXPECT_EQ(session_->WindowTitle(), "Marivane_No Project");
     EXPECT_FALSE(session_->AppendFileListEntry("Border Files\\", "x.brd"));
     EXPECT_FALSE(session_->WriteProjectKey("BorderLineFolder", "x.brd", "true"));
-    EXPECT_EQ(ReadText(previous), ngnBefore);
-    EXPECT_EQ(ReadText(data_ / "Previous" / "Previous.flst"), listBefore);
+    EXPECT_EQ(ReadFile(previous), ngnBefore);
+    EXPECT_EQ(ReadFile(data_ / "Previous" / "Previous.flst"), listBefore);
     EXPECT_TRUE(fs::exists(data_ / "Broken" / "Broken.ngn"));  // what was made stays
 
     // Opening or creating a project works again.
@@ -186,19 +186,19 @@ class CopyBranch : public NewProjectFlow {
         a.device.transducer2[2] = 3.25;
         a.alarm.deviceDataAlarm = 0;
         a.soundSource = SoundVelocitySource::ProfileFile;
-        WriteText(root_ / "profile.vel", "FTP NEW 2\n0 1490\n20 1500\n");
+        WriteFile(root_ / "profile.vel", "FTP NEW 2\n0 1490\n20 1500\n");
         a.profileFile = root_ / "profile.vel";
         template_ = CreateProject("Template", a);
         templateDevice_ = a.device;
         const fs::path t = data_ / "Template";
-        WriteText(t / "Template.clr", "colours");
+        WriteFile(t / "Template.clr", "colours");
         for (const auto& [folder, name] :
              std::vector<std::pair<std::string, std::string>>{{"Border Files", "b.brd"},
                                                               {"Planned Line Files", "p.lnw"},
                                                               {"Matrix Files", "m.mtrx"},
                                                               {"Track Line Files", "t.tra"},
                                                               {"Background Files", "c.dxf"}}) {
-            WriteText(t / folder / name, name);
+            WriteFile(t / folder / name, name);
             ASSERT_TRUE(session_->AppendFileListEntry(folder + "\\", name));
         }
         ASSERT_TRUE(session_->AppendFileListEntry("Border Files\\", "missing.brd"));
@@ -228,12 +228,12 @@ TEST_F(CopyBranch, TakesSettingsColoursProfileAndTheChosenFilesHidden) {
     EXPECT_EQ(session_->Alarm().deviceDataAlarm, 0);
     EXPECT_EQ(session_->Sound().Source(), SoundVelocitySource::ProfileFile);
     EXPECT_EQ(session_->Sound().Profile().size(), 2u);
-    EXPECT_EQ(ReadText(folder / "profile.vel"), "FTP NEW 2\n0 1490\n20 1500\n");
-    EXPECT_EQ(ReadText(folder / "Copied.clr"), "colours");
-    EXPECT_EQ(ReadText(folder / "Copied.ini"), ReadText(data_ / "Template" / "Template.ini"));
+    EXPECT_EQ(ReadFile(folder / "profile.vel"), "FTP NEW 2\n0 1490\n20 1500\n");
+    EXPECT_EQ(ReadFile(folder / "Copied.clr"), "colours");
+    EXPECT_EQ(ReadFile(folder / "Copied.ini"), ReadFile(data_ / "Template" / "Template.ini"));
 
-    EXPECT_EQ(ReadText(folder / "Copied.flst"), "Border Files\\=b.brd\nPlanned Line Files\\=p.lnw\n");
-    EXPECT_EQ(ReadText(folder / "Border Files" / "b.brd"), "b.brd");
+    EXPECT_EQ(ReadFile(folder / "Copied.flst"), "Border Files\\=b.brd\nPlanned Line Files\\=p.lnw\n");
+    EXPECT_EQ(ReadFile(folder / "Border Files" / "b.brd"), "b.brd");
     EXPECT_EQ(platform::ReadProfileValue(folder / "Copied.ngn", "SurLineFolder", "p.lnw"), "false");
     EXPECT_EQ(platform::ReadProfileValue(folder / "Copied.ngn", "BorderLineFolder", "b.brd"), "false");
     EXPECT_TRUE(fs::is_empty(folder / "Matrix Files"));
@@ -252,13 +252,13 @@ TEST_F(CopyBranch, TakesSettingsColoursProfileAndTheChosenFilesHidden) {
 }
 
 TEST_F(CopyBranch, EmptyTemplateListCopiesOnlySettingsColoursAndProfile) {
-    WriteText(data_ / "Template" / "Template.flst", "");
+    WriteFile(data_ / "Template" / "Template.flst", "");
     NewProjectAnswers a = Copy("Plain");
     a.copyBorders = a.copyPlannedLines = a.copyMatrices = true;
     ASSERT_TRUE(Run(a));
-    EXPECT_EQ(ReadText(data_ / "Plain" / "Plain.flst"), "");
+    EXPECT_EQ(ReadFile(data_ / "Plain" / "Plain.flst"), "");
     EXPECT_TRUE(fs::exists(data_ / "Plain" / "profile.vel"));
-    EXPECT_EQ(ReadText(data_ / "Plain" / "Plain.clr"), "colours");
+    EXPECT_EQ(ReadFile(data_ / "Plain" / "Plain.clr"), "colours");
 }
 
 TEST_F(CopyBranch, TemplateWithoutItsSettingsIsRefusedBeforeAnythingChanges) {
@@ -271,7 +271,7 @@ TEST_F(CopyBranch, TemplateWithoutItsSettingsIsRefusedBeforeAnythingChanges) {
     EXPECT_FALSE(fs::exists(data_ / "NoSettings"));
     EXPECT_EQ(session_->Project().projectFile, open);
 
-    presenter_.shown.clear();
+    presenter_.Clear();
     NewProjectAnswers a = Copy("NoTemplate");
     a.templateProject = data_ / "none.ngn";
     EXPECT_FALSE(Run(a));
@@ -280,10 +280,9 @@ TEST_F(CopyBranch, TemplateWithoutItsSettingsIsRefusedBeforeAnythingChanges) {
 }
 
 TEST(NewProjectPage, ChecksWhatThePageNeeds) {
-    shelltest::RecordingPresenter presenter;
-    platform::SetMessagePresenter(&presenter);
-    platform::SetMessageLanguageEnglish(true);
-    const fs::path existing = fs::path(::testing::TempDir());
+    testsupport::ScopedMessageRecorder presenter;
+    testsupport::TempFolder folder("newproject");
+    const fs::path existing = folder.Path();
     struct Case {
         std::string name, location;
         bool copy;
@@ -299,7 +298,7 @@ TEST(NewProjectPage, ChecksWhatThePageNeeds) {
         {"P", existing.string(), true, existing / "t.ngn", nullptr},
     };
     for (const Case& c : cases) {
-        presenter.shown.clear();
+        presenter->Clear();
         NewProjectAnswers page;
         page.name = c.name;
         page.location = c.location;
@@ -307,10 +306,9 @@ TEST(NewProjectPage, ChecksWhatThePageNeeds) {
         page.templateProject = c.templ;
         EXPECT_EQ(CheckNewProjectPage(page), c.message == nullptr) << c.name << " " << c.location;
         if (c.message != nullptr) {
-            EXPECT_EQ(presenter.Texts(), std::vector<std::string>{c.message});
+            EXPECT_EQ(presenter->Texts(), std::vector<std::string>{c.message});
         }
     }
-    platform::SetMessagePresenter(nullptr);
 }
 
 }  // namespace

@@ -15,20 +15,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace marivane;
-using shelltest::ReadText;
-using shelltest::WriteText;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 class TempFolder : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ =
-            fs::path(::testing::TempDir()) / (std::string("files_") + info->test_suite_name() + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    testsupport::TempFolder folder_{"files"};
+    const fs::path dir_ = folder_.Path();
 };
 
 TEST(ContainedNames, OnlyNamesThatStayInsideAreJoined) {
@@ -69,23 +62,23 @@ TEST(ContainedNames, OnlyNamesThatStayInsideAreJoined) {
 
 TEST_F(TempFolder, CopyingAFileOntoItselfNeverTruncatesIt) {
     const fs::path a = dir_ / "a.brd";
-    WriteText(a, "content");
+    WriteFile(a, "content");
     fs::create_directories(dir_ / "sub");
     fs::create_hard_link(a, dir_ / "sub" / "link.brd");
 
     EXPECT_EQ(CopyFileSafely(a, a, true), CopyResult::SameFile);
     EXPECT_EQ(CopyFileSafely(a, dir_ / "sub" / ".." / "a.brd", true), CopyResult::SameFile);
     EXPECT_EQ(CopyFileSafely(a, dir_ / "sub" / "link.brd", true), CopyResult::SameFile);
-    EXPECT_EQ(ReadText(a), "content");
+    EXPECT_EQ(ReadFile(a), "content");
 
     const fs::path b = dir_ / "b.brd";
-    WriteText(b, "old");
+    WriteFile(b, "old");
     EXPECT_EQ(CopyFileSafely(a, b, false), CopyResult::Exists);
-    EXPECT_EQ(ReadText(b), "old");
+    EXPECT_EQ(ReadFile(b), "old");
     EXPECT_EQ(CopyFileSafely(a, b, true), CopyResult::Copied);
-    EXPECT_EQ(ReadText(b), "content");
+    EXPECT_EQ(ReadFile(b), "content");
     EXPECT_EQ(CopyFileSafely(dir_ / "missing", b, true), CopyResult::Failed);
-    EXPECT_EQ(ReadText(b), "content");
+    EXPECT_EQ(ReadFile(b), "content");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3)
         << "no temporary left";
 }
@@ -115,24 +108,24 @@ TEST(FileListText, LinesSplitAtTheFirstEqualsSign) {
 TEST_F(TempFolder, AddAppendAndRemoveKeepTheOtherLines) {
     const fs::path list = dir_ / "P.flst";
     // Written by hand: Windows line ends, a comment and no line end at the end.
-    WriteText(list, "Border Files\\=a.brd\r\n; kept\r\nMatrix Files\\=a.brd\r\nBorder Files\\=b.brd");
+    WriteFile(list, "Border Files\\=a.brd\r\n; kept\r\nMatrix Files\\=a.brd\r\nBorder Files\\=b.brd");
 
     EXPECT_TRUE(AddFileListEntry(list, "Border Files\\", "b.brd"));  // listed already
-    EXPECT_EQ(ReadText(list),
+    EXPECT_EQ(ReadFile(list),
               "Border Files\\=a.brd\r\n; kept\r\nMatrix Files\\=a.brd\r\nBorder Files\\=b.brd");
     EXPECT_TRUE(AppendFileListEntry(list, "Border Files\\", "b.brd"));
     EXPECT_TRUE(AddFileListEntry(list, "Planned Line Files\\", "c.lnw"));
-    EXPECT_EQ(ReadText(list),
+    EXPECT_EQ(ReadFile(list),
               "Border Files\\=a.brd\r\n; kept\r\nMatrix Files\\=a.brd\r\nBorder Files\\=b.brd\n"
               "Border Files\\=b.brd\nPlanned Line Files\\=c.lnw\n");
 
     // Matching is by file name: both a.brd lines go, whatever their folders.
     EXPECT_TRUE(RemoveFileListEntry(list, "a.brd"));
-    EXPECT_EQ(ReadText(list),
+    EXPECT_EQ(ReadFile(list),
               "; kept\r\nBorder Files\\=b.brd\nBorder Files\\=b.brd\nPlanned Line Files\\=c.lnw\n");
     EXPECT_TRUE(RemoveFileListEntry(list, "missing.brd"));
     EXPECT_TRUE(RemoveFileListEntry(list, "b.brd"));
-    EXPECT_EQ(ReadText(list), "; kept\r\nPlanned Line Files\\=c.lnw\n");
+    EXPECT_EQ(ReadFile(list), "; kept\r\nPlanned Line Files\\=c.lnw\n");
 
     // An entry that would not read back as one line is refused.
     EXPECT_FALSE(AppendFileListEntry(list, "Border Files\\", "x\ny.brd"));
@@ -145,9 +138,9 @@ class LoadedLists : public TempFolder {
   protected:
     void SetUp() override {
         TempFolder::SetUp();
-        for (const char* name : {"m0", "m1", "m2", "p0", "p1"}) WriteText(dir_ / name, "one\ntwo\n");
+        for (const char* name : {"m0", "m1", "m2", "p0", "p1"}) WriteFile(dir_ / name, "one\ntwo\n");
         loaders_.Set(FileKind::PlannedLines, [](const fs::path& p) -> std::unique_ptr<FileContent> {
-            const std::string text = ReadText(p);
+            const std::string text = ReadFile(p);
             if (text.find("bad") != std::string::npos)
                 return nullptr;
             std::vector<std::string> lines;
@@ -159,7 +152,7 @@ class LoadedLists : public TempFolder {
             return std::make_unique<shelltest::NamedItems>(lines);
         });
         loaders_.Set(FileKind::Matrices, [](const fs::path& p) -> std::unique_ptr<FileContent> {
-            if (ReadText(p).find("bad") != std::string::npos)
+            if (ReadFile(p).find("bad") != std::string::npos)
                 return nullptr;
             return std::make_unique<FileContent>();
         });
@@ -188,7 +181,7 @@ TEST_F(LoadedLists, TheLockedGridFollowsItsFile) {
 
     Load(FileKind::Matrices, "m1");
     files_.SetLockedMatrix(1);
-    WriteText(dir_ / "m1", "bad");
+    WriteFile(dir_ / "m1", "bad");
     Load(FileKind::Matrices, "m1");  // unreadable now: gone from the list, so no longer locked
     EXPECT_EQ(files_.List(FileKind::Matrices).size(), 1u);
     EXPECT_EQ(files_.LockedMatrix(), -1);
@@ -208,7 +201,7 @@ TEST_F(LoadedLists, TheCurrentLineNeverNamesAnythingNotLoaded) {
     files_.Remove(FileKind::PlannedLines, 0);  // the file before it goes: positions move down
     EXPECT_EQ(files_.Current(), (CurrentLine{0, 1}));
 
-    WriteText(dir_ / "p1", "only\n");  // reloaded with fewer lines: the file is followed, its line dropped
+    WriteFile(dir_ / "p1", "only\n");  // reloaded with fewer lines: the file is followed, its line dropped
     Load(FileKind::PlannedLines, "p0");
     Load(FileKind::PlannedLines, "p1");
     EXPECT_EQ(files_.Current(), (CurrentLine{1, -1}));

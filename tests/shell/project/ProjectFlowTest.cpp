@@ -20,8 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace marivane;
 using platform::MessageAnswer;
-using shelltest::ReadText;
-using shelltest::WriteText;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 class ProjectFlow : public shelltest::ShellFixture {
   protected:
@@ -42,7 +42,7 @@ TEST_F(ProjectFlow, StartWithoutProgramIniHasNoProjectAndAsksNothing) {
     EXPECT_FALSE(session_->Enabled(ShellCommand::DeviceSettings));
     EXPECT_EQ(session_->WindowTitle(), "Marivane_No Project");
     EXPECT_EQ(prompts_.optionDialogs, 0);
-    EXPECT_TRUE(presenter_.shown.empty());
+    EXPECT_TRUE(presenter_.Texts().empty());
     EXPECT_FALSE(fs::exists(program_ / "Marivane.ini"));
 }
 
@@ -51,7 +51,7 @@ TEST_F(ProjectFlow, CreatedProjectReopensAtStartWithEveryPart) {
     Restart();
     session_->StartupLoad();
 
-    EXPECT_TRUE(presenter_.shown.empty()) << ::testing::PrintToString(presenter_.Texts());
+    EXPECT_TRUE(presenter_.Texts().empty()) << ::testing::PrintToString(presenter_.Texts());
     const ProjectState& p = session_->Project();
     EXPECT_EQ(p.projectFile, ngn);
     EXPECT_EQ(p.projectFolder, data_ / "Bay");
@@ -90,7 +90,7 @@ TEST_F(ProjectFlow, DeletedLastProjectOffersTheOptionsEveryStartWithoutMessage) 
             "");
         EXPECT_EQ(platform::GetProfileString(program_ / "Marivane.ini", "PreProjectInfo", "PathName", "x"),
                   "");
-        EXPECT_TRUE(presenter_.shown.empty());
+        EXPECT_TRUE(presenter_.Texts().empty());
     }
 }
 
@@ -104,7 +104,7 @@ TEST_F(ProjectFlow, ProjectOptionsLeadToOpenOrNewProject) {
     session_->StartupLoad();
     EXPECT_EQ(session_->Project().projectFile, kept);
     EXPECT_EQ(session_->State(), SurveyState::Idle());
-    EXPECT_EQ(prompts_.choices.back().initialFolder, program_);  // no project open when asked
+    EXPECT_EQ(prompts_.dialogs.back().initialFolder, program_);  // no project open when asked
 
     platform::WriteProfileString(program_ / "Marivane.ini", "PreProjectInfo", "StructionName", "");
     Restart();
@@ -134,25 +134,25 @@ TEST_F(ProjectFlow, DamagedProjectFileGivesOneMessagePerKeyAndLoadsTheRest) {
         {"ProjectNameINIF", "Failed to get the device parameter file path"},
     };
     const fs::path ngn = CreateProject("Damaged");
-    WriteText(data_ / "Damaged" / "Border Files" / "b.brd", "b");
+    WriteFile(data_ / "Damaged" / "Border Files" / "b.brd", "b");
     ASSERT_TRUE(session_->AppendFileListEntry("Border Files\\", "b.brd"));
     ASSERT_TRUE(session_->WriteProjectKey("BorderLineFolder", "b.brd", "true"));
-    const std::string withBorder = ReadText(ngn);
+    const std::string withBorder = ReadFile(ngn);
 
     for (const Case& c : cases) {
         for (const char* damage : {"missing", "", "..\\..\\elsewhere\\", "/tmp/"}) {
-            WriteText(ngn, withBorder);
+            WriteFile(ngn, withBorder);
             if (std::string(damage) == "missing")
                 platform::DeleteProfileKey(ngn, "FileOfProject", c.key);
             else
                 platform::WriteProfileString(ngn, "FileOfProject", c.key, damage);
-            presenter_.shown.clear();
+            presenter_.Clear();
             Restart();
             session_->StartupLoad();
             SCOPED_TRACE(std::string(c.key) + " = " + damage);
-            ASSERT_EQ(presenter_.shown.size(), 1u) << ::testing::PrintToString(presenter_.Texts());
-            EXPECT_EQ(presenter_.shown[0].text, c.message);
-            EXPECT_EQ(presenter_.shown[0].box, platform::kBoxError);
+            ASSERT_EQ(presenter_.Size(), 1u) << ::testing::PrintToString(presenter_.Texts());
+            EXPECT_EQ(presenter_.Shown()[0].text, c.message);
+            EXPECT_EQ(presenter_.Shown()[0].boxType, platform::kBoxError);
             EXPECT_TRUE(session_->LastLoad().Missing(c.key));
             // The border file loads unless its folder or the list is what is damaged.
             const bool bordersLost =
@@ -167,11 +167,11 @@ TEST_F(ProjectFlow, ProjectFileWithoutAnythingGivesEveryMessageOnceAndNoCrash) {
     const fs::path ngn = CreateProject("Empty");
     for (const std::string& content : {std::string(), std::string("\x00\xff[FileOfProject\n=\n", 20),
                                        std::string("[FileOfProject]\nPlanSurLinePath\n")}) {
-        WriteText(ngn, content);
+        WriteFile(ngn, content);
         Restart();
-        presenter_.shown.clear();
+        presenter_.Clear();
         session_->StartupLoad();
-        EXPECT_EQ(presenter_.shown.size(), 9u) << ::testing::PrintToString(presenter_.Texts());
+        EXPECT_EQ(presenter_.Size(), 9u) << ::testing::PrintToString(presenter_.Texts());
         EXPECT_FALSE(session_->LastLoad().Recordable());
     }
 }
@@ -191,7 +191,7 @@ class FileLists : public ProjectFlow {
         if (content != nullptr) {
             const fs::path dir = folder_ / folder.substr(0, folder.size() - 1);
             fs::create_directories(dir);
-            WriteText(dir / name, content);
+            WriteFile(dir / name, content);
         }
         ASSERT_TRUE(session_->AppendFileListEntry(folder, name));
         if (shown != nullptr) {
@@ -199,7 +199,7 @@ class FileLists : public ProjectFlow {
         }
     }
     void Reload() {
-        presenter_.shown.clear();
+        presenter_.Clear();
         Restart();
         session_->Loaders().Set(FileKind::PlannedLines, lines_.Loader());
         session_->Loaders().Set(FileKind::BackgroundTif, tifs_.Loader());
@@ -219,7 +219,7 @@ TEST_F(FileLists, ListedFilesLoadWithTheirShownFlags) {
     Add("Unknown Folder\\", "SurLineFolder", "d.lnw", "true");
     Reload();
 
-    EXPECT_TRUE(presenter_.shown.empty()) << ::testing::PrintToString(presenter_.Texts());
+    EXPECT_TRUE(presenter_.Texts().empty()) << ::testing::PrintToString(presenter_.Texts());
     const auto& lines = session_->Files().List(FileKind::PlannedLines);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].listedName, "a.lnw");
@@ -230,7 +230,7 @@ TEST_F(FileLists, ListedFilesLoadWithTheirShownFlags) {
     ASSERT_EQ(session_->Files().List(FileKind::BackgroundTif).size(), 1u);
     EXPECT_TRUE(session_->Files().List(FileKind::BackgroundDxf).empty());
     // A file without a key is not loaded but stays listed.
-    EXPECT_NE(ReadText(folder_ / "Lists.flst").find("nokey.lnw"), std::string::npos);
+    EXPECT_NE(ReadFile(folder_ / "Lists.flst").find("nokey.lnw"), std::string::npos);
 }
 
 TEST_F(FileLists, MissingFilesAreReportedOnceAndForgotten) {
@@ -241,22 +241,22 @@ TEST_F(FileLists, MissingFilesAreReportedOnceAndForgotten) {
     fs::remove(folder_ / "Planned Line Files" / "gone.lnw");
     Reload();
 
-    ASSERT_EQ(presenter_.shown.size(), 3u) << ::testing::PrintToString(presenter_.Texts());
-    EXPECT_EQ(presenter_.shown[0].text, (folder_ / "Planned Line Files" / "gone.lnw").string() +
-                                            "\n The file has been destroyed or not exist!");
+    ASSERT_EQ(presenter_.Size(), 3u) << ::testing::PrintToString(presenter_.Texts());
+    EXPECT_EQ(presenter_.Shown()[0].text, (folder_ / "Planned Line Files" / "gone.lnw").string() +
+                                              "\n The file has been destroyed or not exist!");
     EXPECT_EQ(presenter_.Count("gone.mbm"), 1u);
-    EXPECT_EQ(ReadText(folder_ / "Lists.flst"), "Planned Line Files\\=kept.lnw\n");
+    EXPECT_EQ(ReadFile(folder_ / "Lists.flst"), "Planned Line Files\\=kept.lnw\n");
     EXPECT_FALSE(platform::ReadProfileValue(ngn_, "SurLineFolder", "gone.lnw"));
     EXPECT_FALSE(platform::ReadProfileValue(ngn_, "BorderLineFolder", "gone.lnw"));
     EXPECT_TRUE(platform::ReadProfileValue(ngn_, "SurLineFolder", "kept.lnw"));
 
     Reload();
-    EXPECT_TRUE(presenter_.shown.empty());
+    EXPECT_TRUE(presenter_.Texts().empty());
     EXPECT_EQ(session_->Files().List(FileKind::PlannedLines).size(), 1u);
 }
 
 TEST_F(FileLists, NamesLeadingOutOfTheProjectAreNeverReadOrTouched) {
-    WriteText(data_ / "outside.lnw", "secret");
+    WriteFile(data_ / "outside.lnw", "secret");
     Add("Planned Line Files\\", "SurLineFolder", "..\\..\\outside.lnw", "true", nullptr);
     Add("Planned Line Files\\", "SurLineFolder", "../../outside.lnw", "true", nullptr);
     Add("Planned Line Files\\", "SurLineFolder", (data_ / "outside.lnw").string(), "true", nullptr);
@@ -266,16 +266,16 @@ TEST_F(FileLists, NamesLeadingOutOfTheProjectAreNeverReadOrTouched) {
     EXPECT_EQ(presenter_.Count("The file has been destroyed or not exist!"), 3u);
     ASSERT_EQ(lines_.read.size(), 1u);
     EXPECT_EQ(lines_.read[0], folder_ / "Planned Line Files" / "inside.lnw");
-    EXPECT_EQ(ReadText(data_ / "outside.lnw"), "secret");
-    EXPECT_EQ(ReadText(folder_ / "Lists.flst"), "Planned Line Files\\=inside.lnw\n");
+    EXPECT_EQ(ReadFile(data_ / "outside.lnw"), "secret");
+    EXPECT_EQ(ReadFile(folder_ / "Lists.flst"), "Planned Line Files\\=inside.lnw\n");
 }
 
 TEST_F(FileLists, UnreadableListIsReportedWithItsPath) {
     fs::remove(folder_ / "Lists.flst");
     fs::create_directory(folder_ / "Lists.flst");
     Reload();
-    ASSERT_EQ(presenter_.shown.size(), 1u);
-    EXPECT_EQ(presenter_.shown[0].text,
+    ASSERT_EQ(presenter_.Size(), 1u);
+    EXPECT_EQ(presenter_.Shown()[0].text,
               "Failed to read the file \"" + (folder_ / "Lists.flst").string() + "\"");
 }
 
@@ -294,7 +294,7 @@ TEST_F(FileLists, LockedMatrixIndexIsReadAfterTheListAndKeptInRange) {
 TEST_F(ProjectFlow, LoadProjectReadsThePartsInOrder) {
     CreateProject("Order");
     const fs::path folder = data_ / "Order";
-    WriteText(folder / "Track Line Files" / "t.tra", "1 2\n");
+    WriteFile(folder / "Track Line Files" / "t.tra", "1 2\n");
     ASSERT_TRUE(session_->AppendFileListEntry("Track Line Files\\", "t.tra"));
     ASSERT_TRUE(session_->WriteProjectKey("TrackLineFolder", "t.tra", "true"));
     Restart();
@@ -346,8 +346,7 @@ TEST_F(ProjectFlow, DisplaySettingsAndViewColoursComeFromTheProjectFile) {
     EXPECT_EQ(session_->ViewColours()[ViewColor::Track], 255u);
     bool trackMode = false, speedUnit = false;
     for (const auto& m : sink_.Take()) {
-        trackMode |=
-            m.id == WM_SET_TRACK_MODE && m.wParam == 3 && m.target == marivane::window::ChartView;
+        trackMode |= m.id == WM_SET_TRACK_MODE && m.wParam == 3 && m.target == marivane::window::ChartView;
         speedUnit |= m.id == WM_SPEED_UNIT_CHANGED && m.target == marivane::window::DataPane;
     }
     EXPECT_TRUE(trackMode);
@@ -371,7 +370,7 @@ TEST_F(ProjectFlow, MissingSettingsFileIsReportedBySection) {
 
 TEST_F(ProjectFlow, ProfileNameLeadingOutOfTheProjectIsNotRead) {
     CreateProject("Svp");
-    WriteText(data_ / "outside.vel", "FTP NEW 2\n0 1500\n10 1510\n");
+    WriteFile(data_ / "outside.vel", "FTP NEW 2\n0 1500\n10 1510\n");
     const fs::path ini = data_ / "Svp" / "Svp.ini";
     platform::WriteProfileString(ini, "ShengPou", "SoundVelocitySource", "0");
     platform::WriteProfileString(ini, "ShengPou", "sAcousticVelFile", "../outside.vel");
@@ -383,9 +382,9 @@ TEST_F(ProjectFlow, ProfileNameLeadingOutOfTheProjectIsNotRead) {
     platform::WriteProfileString(ini, "ShengPou", "sAcousticVelFile", "inside.vel");
     fs::copy_file(data_ / "outside.vel", data_ / "Svp" / "inside.vel");
     Restart();
-    presenter_.shown.clear();
+    presenter_.Clear();
     session_->StartupLoad();
-    EXPECT_TRUE(presenter_.shown.empty());
+    EXPECT_TRUE(presenter_.Texts().empty());
     EXPECT_EQ(session_->Sound().Profile().size(), 2u);
     EXPECT_EQ(session_->SoundVelocityStatus(), "SVP File:inside.vel");
 }
@@ -427,14 +426,14 @@ TEST_F(ProjectFlow, OpenProjectAsksFirstAndRefusesWhatItCannotOpen) {
     engine_.surveyState.Set(SurveyState::Idle());
 
     // Cancelled dialog, then "No".
-    prompts_.files.push_back({});
+    prompts_.files.push_back(std::nullopt);
     EXPECT_FALSE(session_->OpenProject());
     prompts_.files.push_back({first});
     prompts_.answers.push_back(MessageAnswer::No);
     EXPECT_FALSE(session_->OpenProject());
     EXPECT_EQ(session_->Project().projectFile, second);
-    EXPECT_EQ(prompts_.choices.back().initialFolder, data_);
-    EXPECT_EQ(prompts_.boxes.back(), platform::kBoxConfirm);
+    EXPECT_EQ(prompts_.dialogs.back().initialFolder, data_);
+    EXPECT_EQ(prompts_.asked.back().boxType, platform::kBoxConfirm);
 
     // The current project again: nothing happens. A missing file: its message.
     prompts_.files.push_back({data_ / "Second" / "." / "Second.ngn"});
@@ -463,7 +462,7 @@ TEST_F(ProjectFlow, OpenProjectAsksFirstAndRefusesWhatItCannotOpen) {
     fs::remove(program_ / "Marivane.ini");
     prompts_.files.push_back({second});
     prompts_.answers.push_back(MessageAnswer::Yes);
-    presenter_.shown.clear();
+    presenter_.Clear();
     EXPECT_TRUE(session_->OpenProject());
     EXPECT_EQ(session_->Project().projectFile, second);
     EXPECT_EQ(presenter_.Count("file path error, can not read initialization information!"), 1u);
@@ -471,7 +470,7 @@ TEST_F(ProjectFlow, OpenProjectAsksFirstAndRefusesWhatItCannotOpen) {
 
 TEST_F(ProjectFlow, OpeningReleasesThePreviousProjectsData) {
     const fs::path first = CreateProject("A");
-    WriteText(data_ / "A" / "Border Files" / "b.brd", "b");
+    WriteFile(data_ / "A" / "Border Files" / "b.brd", "b");
     ASSERT_TRUE(session_->AppendFileListEntry("Border Files\\", "b.brd"));
     ASSERT_TRUE(session_->WriteProjectKey("BorderLineFolder", "b.brd", "true"));
     const fs::path second = CreateProject("B");
@@ -514,12 +513,12 @@ TEST_F(ProjectFlow, SettingsSectionsReadBackIdenticallyAndKeepHandEditedLines) {
     CreateProject("Round", a);
 
     const fs::path ini = data_ / "Round" / "Round.ini";
-    const std::string written = ReadText(ini);
-    WriteText(ini, "; notes by the surveyor\n[Mine]\nkey = value\n" + written + "[Other]\nx=1\n");
+    const std::string written = ReadFile(ini);
+    WriteFile(ini, "; notes by the surveyor\n[Mine]\nkey = value\n" + written + "[Other]\nx=1\n");
 
     Restart();
     session_->StartupLoad();
-    EXPECT_TRUE(presenter_.shown.empty()) << ::testing::PrintToString(presenter_.Texts());
+    EXPECT_TRUE(presenter_.Texts().empty()) << ::testing::PrintToString(presenter_.Texts());
     EXPECT_EQ(session_->Device(), a.device);
     EXPECT_EQ(session_->Alarm(), a.alarm);
     EXPECT_EQ(std::memcmp(&session_->Geo(), &a.geo, sizeof a.geo), 0);
@@ -529,12 +528,12 @@ TEST_F(ProjectFlow, SettingsSectionsReadBackIdenticallyAndKeepHandEditedLines) {
     EXPECT_EQ(session_->SoundVelocityStatus(), "Sound Velocity: 1487.50 m/s");
 
     // Writing every section again changes nothing, and the hand-made lines stay.
-    const std::string before = ReadText(ini);
+    const std::string before = ReadFile(ini);
     for (const char* section : {"ParaOfGeo", "DeviceModel", "DeviceLocation", "ParaOfAlarm", "ShengPou"})
         EXPECT_TRUE(session_->WriteProjectSettings(section, ini)) << section;
-    EXPECT_EQ(ReadText(ini), before);
-    EXPECT_EQ(ReadText(ini).rfind("; notes by the surveyor\n[Mine]\nkey = value\n", 0), 0u);
-    EXPECT_NE(ReadText(ini).find("[Other]\nx=1\n"), std::string::npos);
+    EXPECT_EQ(ReadFile(ini), before);
+    EXPECT_EQ(ReadFile(ini).rfind("; notes by the surveyor\n[Mine]\nkey = value\n", 0), 0u);
+    EXPECT_NE(ReadFile(ini).find("[Other]\nx=1\n"), std::string::npos);
     EXPECT_FALSE(session_->WriteProjectSettings("NoSuchSection", ini));
 }
 

@@ -21,11 +21,11 @@ namespace fs = std::filesystem;
 using namespace marivane;
 using recordingtest::Feed;
 using recordingtest::Packet;
-using shelltest::ReadText;
-using shelltest::WriteText;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
-    const std::string text = ReadText(path);
+    const std::string text = ReadFile(path);
     return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 
@@ -83,9 +83,9 @@ TEST_F(Recording, StartRecordsEveryAcceptedPacketAndListsItsFiles) {
     const fs::path track = Track("20240301_140509.tra");
     EXPECT_EQ(session_->LastRecording().raw, raw);
     EXPECT_EQ(session_->LastRecording().track, track);
-    EXPECT_TRUE(presenter_.shown.empty()) << ::testing::PrintToString(presenter_.Texts());
+    EXPECT_TRUE(presenter_.Texts().empty()) << ::testing::PrintToString(presenter_.Texts());
 
-    EXPECT_EQ(ReadText(folder_ / "Survey.flst"),
+    EXPECT_EQ(ReadFile(folder_ / "Survey.flst"),
               "Multibeam Files\\=20240301_140509.mbm\nTrack Line Files\\=20240301_140509.tra\n");
     EXPECT_EQ(platform::ReadProfileValue(ngn_, "TrackLineFolder", "20240301_140509.tra"), "false");
     std::vector<std::uintptr_t> tree;
@@ -126,7 +126,7 @@ TEST_F(Recording, StartRecordsEveryAcceptedPacketAndListsItsFiles) {
     // The next start finds the files listed and the track hidden.
     Restart();
     session_->StartupLoad();
-    EXPECT_TRUE(presenter_.shown.empty()) << ::testing::PrintToString(presenter_.Texts());
+    EXPECT_TRUE(presenter_.Texts().empty()) << ::testing::PrintToString(presenter_.Texts());
     ASSERT_EQ(session_->Files().List(FileKind::Multibeam).size(), 1u);
     ASSERT_EQ(session_->Files().List(FileKind::Tracks).size(), 1u);
     EXPECT_FALSE(session_->Files().List(FileKind::Tracks)[0].shown);
@@ -148,7 +148,7 @@ TEST_F(Recording, OnlyASurveyStartsARecordingAndOnlyARecordingStops) {
     EXPECT_TRUE(fs::is_empty(folder_ / "Multibeam Files"));
     engine_.surveyState.Set(SurveyState::Recording());
     EXPECT_FALSE(session_->StopSurvey());  // recording must stop first
-    EXPECT_EQ(ReadText(folder_ / "Survey.flst"), "");
+    EXPECT_EQ(ReadFile(folder_ / "Survey.flst"), "");
 }
 
 TEST_F(Recording, SecondStartInTheSameSecondNeverAppendsToTheFirstRecording) {
@@ -167,28 +167,28 @@ TEST_F(Recording, SecondStartInTheSameSecondNeverAppendsToTheFirstRecording) {
 
 TEST_F(Recording, RawFileThatCannotBeCreatedIsNotReportedAsRecording) {
     fs::remove_all(folder_ / "Multibeam Files");
-    WriteText(folder_ / "Multibeam Files", "not a folder");
+    WriteFile(folder_ / "Multibeam Files", "not a folder");
     EXPECT_FALSE(session_->StartRecording());
-    ASSERT_EQ(presenter_.shown.size(), 1u);
-    EXPECT_EQ(presenter_.shown[0].text, "Failed to create Data file!");
-    EXPECT_EQ(presenter_.shown[0].box, platform::kBoxError);
+    ASSERT_EQ(presenter_.Size(), 1u);
+    EXPECT_EQ(presenter_.Shown()[0].text, "Failed to create Data file!");
+    EXPECT_EQ(presenter_.Shown()[0].boxType, platform::kBoxError);
     EXPECT_EQ(session_->State(), SurveyState::Surveying());
     EXPECT_FALSE(pipeline_.Raw().IsOpen());
     EXPECT_FALSE(pipeline_.Track().IsOpen());
     EXPECT_TRUE(session_->LastRecording().raw.empty());
     EXPECT_TRUE(session_->Files().List(FileKind::Multibeam).empty());
-    EXPECT_EQ(ReadText(folder_ / "Survey.flst"), "");
+    EXPECT_EQ(ReadFile(folder_ / "Survey.flst"), "");
 }
 
 TEST_F(Recording, TrackFileThatCannotBeCreatedLeavesTheRawFileRecording) {
     fs::remove_all(folder_ / "Track Line Files");
     EXPECT_TRUE(session_->StartRecording());
-    ASSERT_EQ(presenter_.shown.size(), 1u);
-    EXPECT_EQ(presenter_.shown[0].text, "Failed to create Track line file!");
+    ASSERT_EQ(presenter_.Size(), 1u);
+    EXPECT_EQ(presenter_.Shown()[0].text, "Failed to create Track line file!");
     EXPECT_EQ(session_->State(), SurveyState::Recording());
     EXPECT_TRUE(pipeline_.Raw().IsOpen());
     EXPECT_TRUE(session_->LastRecording().track.empty());
-    EXPECT_EQ(ReadText(folder_ / "Survey.flst"), "Multibeam Files\\=20240301_140509.mbm\n");
+    EXPECT_EQ(ReadFile(folder_ / "Survey.flst"), "Multibeam Files\\=20240301_140509.mbm\n");
     EXPECT_FALSE(platform::ReadProfileValue(ngn_, "TrackLineFolder", "20240301_140509.tra"));
     EXPECT_TRUE(session_->Files().List(FileKind::Tracks).empty());
     EXPECT_TRUE(session_->StopRecording());
@@ -209,8 +209,8 @@ TEST_F(Recording, UnwritableListStillRecordsBothFiles) {
 }
 
 TEST_F(Recording, TheLockedGridIsHeldOpenWhileRecording) {
-    WriteText(folder_ / "Matrix Files" / "a.mtrx", std::string(256, '\0'));
-    WriteText(folder_ / "Matrix Files" / "b.mtrx", std::string(256, '\0'));
+    WriteFile(folder_ / "Matrix Files" / "a.mtrx", std::string(256, '\0'));
+    WriteFile(folder_ / "Matrix Files" / "b.mtrx", std::string(256, '\0'));
     for (const char* name : {"a.mtrx", "b.mtrx"}) {
         ASSERT_TRUE(session_->AppendFileListEntry("Matrix Files\\", name));
         ASSERT_TRUE(session_->WriteProjectKey("MatrixFolder", name, "true"));
@@ -230,7 +230,7 @@ TEST_F(Recording, TheLockedGridIsHeldOpenWhileRecording) {
 
     // A locked grid whose file went away: its message, and the recording goes on.
     fs::remove(folder_ / "Matrix Files" / "b.mtrx");
-    presenter_.shown.clear();
+    presenter_.Clear();
     ASSERT_TRUE(session_->StartRecording());
     EXPECT_EQ(presenter_.Texts(), (std::vector<std::string>{"Failed to open the Matrix file!"}));
     EXPECT_FALSE(session_->Grid().IsOpen());

@@ -63,7 +63,7 @@ TEST_F(RecordingThreads, NoPacketIsLostWhileItsFileIsOpen) {
 
     int checked = 0;
     for (const auto& entry : fs::directory_iterator(folder_ / "Multibeam Files")) {
-        const std::string text = shelltest::ReadText(entry.path());
+        const std::string text = testsupport::ReadFile(entry.path());
         const std::vector<std::uint8_t> bytes(text.begin(), text.end());
         std::vector<std::uint32_t> seqs;
         ASSERT_TRUE(recordingtest::Sequences(bytes, kRawFilePreambleSize, seqs)) << entry.path();

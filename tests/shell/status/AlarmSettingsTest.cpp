@@ -2,14 +2,13 @@
 
 #include <cfloat>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "marivane/shell/AlarmSettings.h"
 #include "platform/Message.h"
 #include "platform/Profile.h"
+#include "tests/support/SettingsFixture.h"
 
 namespace {
 
@@ -17,46 +16,9 @@ namespace fs = std::filesystem;
 using marivane::AlarmPage;
 using marivane::AlarmSettings;
 
-class RecordingPresenter final : public platform::MessagePresenter {
-  public:
-    platform::MessageAnswer Present(std::string_view text, std::string_view, unsigned boxType,
-                                    bool) override {
-        shown.emplace_back(text);
-        boxes.push_back(boxType);
-        return platform::MessageAnswer::Ok;
-    }
-    std::vector<std::string> shown;
-    std::vector<unsigned> boxes;
-};
-
-class AlarmSettingsTest : public ::testing::Test {
+class AlarmSettingsTest : public testsupport::SettingsFixture {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(::testing::TempDir()) / (std::string("alarm_") + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        platform::SetMessagePresenter(&presenter_);
-        platform::SetMessageLanguageEnglish(true);
-    }
-    void TearDown() override {
-        platform::SetMessagePresenter(nullptr);
-        fs::remove_all(dir_);
-    }
-    fs::path Settings(const std::string& content) {
-        const fs::path path = dir_ / "Survey.ini";
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
-    }
-    static std::string Read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-    fs::path dir_;
-    RecordingPresenter presenter_;
+    fs::path Settings(const std::string& content) { return File("Survey.ini", content); }
 };
 
 // Every field away from its default; the reals exact in "%.3f".
@@ -81,7 +43,7 @@ TEST_F(AlarmSettingsTest, WritesEveryKeyInOrderAndReadsItBack) {
     AlarmSettings back;
     ASSERT_TRUE(marivane::ReadAlarmSettings(back, file));
     EXPECT_EQ(back, Distinct());
-    EXPECT_TRUE(presenter_.shown.empty());
+    EXPECT_TRUE(presenter_.Texts().empty());
 }
 
 TEST_F(AlarmSettingsTest, WritingKeepsTheOtherLinesOfAHandEditedFile) {
@@ -163,9 +125,9 @@ TEST_F(AlarmSettingsTest, UnreadableFileShowsItsPathAndChangesNothing) {
     const fs::path missing = dir_ / "Gone.ini";
     EXPECT_FALSE(marivane::ReadAlarmSettings(alarm, missing));
     EXPECT_EQ(alarm, Distinct());
-    ASSERT_EQ(presenter_.shown.size(), 1u);
-    EXPECT_NE(presenter_.shown[0].find(missing.string()), std::string::npos);
-    EXPECT_EQ(presenter_.boxes[0], platform::kBoxError);
+    ASSERT_EQ(presenter_.Size(), 1u);
+    EXPECT_NE(presenter_.Texts()[0].find(missing.string()), std::string::npos);
+    EXPECT_EQ(Boxes()[0], platform::kBoxError);
 }
 
 TEST(AlarmPage, ShowsTheRecordAndHandsBackOnlyWhatItEdits) {
@@ -205,24 +167,24 @@ TEST_F(AlarmSettingsTest, ConfirmWritesAnExistingSettingsFileAndReportsSuccess) 
     AlarmSettings back = Distinct();
     ASSERT_TRUE(marivane::ReadAlarmSettings(back, file));
     EXPECT_EQ(back, expected);
-    EXPECT_EQ(presenter_.shown, std::vector<std::string>{"Alarm parameters set successfully!"});
-    EXPECT_EQ(presenter_.boxes, std::vector<unsigned>{platform::kBoxInformation});
+    EXPECT_EQ(presenter_.Texts(), std::vector<std::string>{"Alarm parameters set successfully!"});
+    EXPECT_EQ(Boxes(), std::vector<unsigned>{platform::kBoxInformation});
 }
 
 TEST_F(AlarmSettingsTest, ConfirmWithoutASettingsFileOnlySetsTheRecord) {
     for (const fs::path& file : {fs::path(), dir_ / "NotCreated.ini"}) {
-        presenter_.shown.clear();
+        presenter_.Clear();
         AlarmSettings alarm;
         ASSERT_TRUE(marivane::ConfirmAlarmPage(alarm, AlarmPage{false, false, 0}, file));
         EXPECT_EQ(alarm, (AlarmSettings{0, 0, 0, 1, 0, 0.0f, 0, 0.0f}));
         EXPECT_FALSE(fs::exists(dir_ / "NotCreated.ini"));
-        EXPECT_EQ(presenter_.shown, std::vector<std::string>{"Alarm parameters set successfully!"});
+        EXPECT_EQ(presenter_.Texts(), std::vector<std::string>{"Alarm parameters set successfully!"});
     }
     platform::SetMessageLanguageEnglish(false);
-    presenter_.shown.clear();
+    presenter_.Clear();
     AlarmSettings alarm;
     marivane::ConfirmAlarmPage(alarm, AlarmPage{}, fs::path());
-    EXPECT_EQ(presenter_.shown, std::vector<std::string>{"报警参数设置成功！"});
+    EXPECT_EQ(presenter_.Texts(), std::vector<std::string>{"报警参数设置成功！"});
 }
 
 TEST_F(AlarmSettingsTest, ConfirmThatCannotWriteSaysSoInsteadOfSuccess) {
@@ -231,10 +193,10 @@ TEST_F(AlarmSettingsTest, ConfirmThatCannotWriteSaysSoInsteadOfSuccess) {
     AlarmSettings alarm;
     EXPECT_FALSE(marivane::ConfirmAlarmPage(alarm, AlarmPage{true, true, 0}, notAFile));
     EXPECT_EQ(alarm.gnssQualityThreshold, 1);  // memory follows the page all the same
-    ASSERT_EQ(presenter_.shown.size(), 1u);
-    EXPECT_NE(presenter_.shown[0].find("Failed to save the alarm parameters"), std::string::npos);
-    EXPECT_NE(presenter_.shown[0].find(notAFile.string()), std::string::npos);
-    EXPECT_EQ(presenter_.boxes[0], platform::kBoxError);
+    ASSERT_EQ(presenter_.Size(), 1u);
+    EXPECT_NE(presenter_.Texts()[0].find("Failed to save the alarm parameters"), std::string::npos);
+    EXPECT_NE(presenter_.Texts()[0].find(notAFile.string()), std::string::npos);
+    EXPECT_EQ(Boxes()[0], platform::kBoxError);
 }
 
 }  // namespace

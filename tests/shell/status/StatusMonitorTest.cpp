@@ -7,6 +7,7 @@
 #include "marivane/shell/StatusMonitor.h"
 #include "platform/Clock.h"
 #include "platform/Message.h"
+#include "tests/support/MessageRecorder.h"
 
 namespace {
 
@@ -302,44 +303,28 @@ TEST(PaneColours, AreWindowsColourValues) {
     EXPECT_EQ(connected.background, 0xEEEEEEu);
 }
 
-class RecordingPresenter final : public platform::MessagePresenter {
-  public:
-    platform::MessageAnswer Present(std::string_view text, std::string_view, unsigned boxType,
-                                    bool) override {
-        shown.emplace_back(text);
-        boxes.push_back(boxType);
-        return platform::MessageAnswer::Ok;
-    }
-    std::vector<std::string> shown;
-    std::vector<unsigned> boxes;
-};
-
 TEST(CheckFreeDisk, WarnsOnlyBelowOneGiB) {
-    RecordingPresenter presenter;
-    platform::SetMessagePresenter(&presenter);
-    platform::SetMessageLanguageEnglish(true);
+    testsupport::ScopedMessageRecorder presenter;
     struct Case {
         int freeGiB;
         bool warns;
     };
     const Case cases[] = {{-1, false}, {0, true}, {1, false}, {500, false}, {0, true}};
     for (const Case& c : cases) {
-        presenter.shown.clear();
-        presenter.boxes.clear();
+        presenter->Clear();
         EXPECT_EQ(marivane::CheckFreeDisk(c.freeGiB), c.warns) << c.freeGiB;
         if (c.warns) {
-            EXPECT_EQ(presenter.shown,
-                      std::vector<std::string>{"The free hard disk space is less than 1G !"});
-            EXPECT_EQ(presenter.boxes, std::vector<unsigned>{0x30});
+            ASSERT_EQ(presenter->Size(), 1u);
+            EXPECT_EQ(presenter->Shown()[0].text, "The free hard disk space is less than 1G !");
+            EXPECT_EQ(presenter->Shown()[0].boxType, 0x30u);
         } else {
-            EXPECT_TRUE(presenter.shown.empty()) << c.freeGiB;
+            EXPECT_EQ(presenter->Size(), 0u) << c.freeGiB;
         }
     }
     platform::SetMessageLanguageEnglish(false);
-    presenter.shown.clear();
+    presenter->Clear();
     marivane::CheckFreeDisk(0);
-    EXPECT_EQ(presenter.shown, std::vector<std::string>{"当前工程所在磁盘剩余空间不足1G！"});
-    platform::SetMessagePresenter(nullptr);
+    EXPECT_EQ(presenter->Texts(), std::vector<std::string>{"当前工程所在磁盘剩余空间不足1G！"});
 }
 
 }  // namespace

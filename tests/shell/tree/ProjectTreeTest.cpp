@@ -10,6 +10,7 @@
 #include "../project/ShellTestSupport.h"
 #include "marivane/messages/WindowMessages.h"
 #include "marivane/shell/ProjectTree.h"
+#include "marivane/shell/ProjectTreeTable.h"
 #include "platform/Binary.h"
 #include "platform/Profile.h"
 
@@ -18,8 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace marivane;
 using platform::MessageAnswer;
-using shelltest::ReadText;
-using shelltest::WriteText;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 constexpr int kBorders = 1, kPlanned = 2, kTracks = 3, kBackground = 4, kMatrices = 5, kMultibeam = 6;
 
@@ -40,7 +41,7 @@ class Tree : public shelltest::ShellFixture {
               const std::string& content = "line A\nline B\n") {
         const auto f = static_cast<DataFolder>(folder);
         const fs::path path = *session_->Project().DataFilePath(f, name);
-        WriteText(path, content);
+        WriteFile(path, content);
         ASSERT_TRUE(session_->AppendFileListEntry(session_->Project().FolderName(f), name));
         ASSERT_TRUE(session_->WriteProjectKey(FolderSection(f), name, shown ? "true" : "false"));
     }
@@ -51,7 +52,7 @@ class Tree : public shelltest::ShellFixture {
         session_->StartupLoad();
         tree_ = std::make_unique<ProjectTree>(*session_);
         for (const auto& m : sink_.Take()) tree_->Deliver(m);
-        presenter_.shown.clear();
+        presenter_.Clear();
     }
     std::optional<std::string> Key(int folder, const std::string& name) {
         return platform::ReadProfileValue(ngn_, FolderSection(static_cast<DataFolder>(folder)), name);
@@ -82,7 +83,11 @@ TEST_F(Tree, ModelShowsFoldersFilesLinesAndTheLockedGrid) {
     ASSERT_EQ(root.children.size(), 6u);
     const char* captions[] = {"Border Files",     "Planned Line Files", "Track Line Files",
                               "Background Files", "Matrix Files",       "Multibeam Files"};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(root.children[static_cast<std::size_t>(i)].text, captions[i]);
+    for (int i = 0; i < 6; ++i) {
+        const TreeNode& folder = root.children[static_cast<std::size_t>(i)];
+        EXPECT_EQ(folder.folder, static_cast<DataFolder>(i + 1));
+        EXPECT_EQ(ProjectTreeTable::FolderCaption(folder.folder, true), captions[i]);
+    }
     EXPECT_FALSE(N(kMultibeam).hasCheckBox);
 
     ASSERT_EQ(N(kPlanned).children.size(), 1u);
@@ -94,20 +99,20 @@ TEST_F(Tree, ModelShowsFoldersFilesLinesAndTheLockedGrid) {
     EXPECT_EQ(N(kBackground, 0).text, "a.dxf");
     EXPECT_EQ(N(kBackground, 1).text, "z.tif");
     EXPECT_FALSE(N(kBackground).checked);
-    EXPECT_EQ(N(kMatrices, 0).image, kImageFile);
-    EXPECT_EQ(N(kMatrices, 1).image, kImageLockedMatrix);
+    EXPECT_EQ(ProjectTreeTable::ImageOf(N(kMatrices, 0)), kImageFile);
+    EXPECT_EQ(ProjectTreeTable::ImageOf(N(kMatrices, 1)), kImageLockedMatrix);
     EXPECT_FALSE(N(kBorders).checked);  // no children
 
     // Menus: none for the root, the multibeam folder and lines; the lock item per matrix.
-    EXPECT_FALSE(tree_->HasFolderMenu({0}));
-    EXPECT_FALSE(tree_->HasFolderMenu({kMultibeam}));
-    EXPECT_TRUE(tree_->HasFolderMenu({kBackground}));
-    EXPECT_FALSE(tree_->FileMenuFor({kPlanned, 0, 0}).has_value());
-    EXPECT_TRUE(tree_->FileMenuFor({kPlanned, 0})->edit);
-    EXPECT_FALSE(tree_->FileMenuFor({kPlanned, 0})->lock);
-    EXPECT_TRUE(tree_->FileMenuFor({kMatrices, 1})->unlock);
-    EXPECT_FALSE(tree_->FileMenuFor({kMatrices, 0})->unlock);
-    EXPECT_TRUE(tree_->FileMenuFor({kMatrices, 0})->clearData);
+    EXPECT_FALSE(ProjectTreeTable::HasFolderMenu(*tree_, {0}));
+    EXPECT_FALSE(ProjectTreeTable::HasFolderMenu(*tree_, {kMultibeam}));
+    EXPECT_TRUE(ProjectTreeTable::HasFolderMenu(*tree_, {kBackground}));
+    EXPECT_FALSE(ProjectTreeTable::FileMenuFor(*tree_, {kPlanned, 0, 0}).has_value());
+    EXPECT_TRUE(ProjectTreeTable::FileMenuFor(*tree_, {kPlanned, 0})->edit);
+    EXPECT_FALSE(ProjectTreeTable::FileMenuFor(*tree_, {kPlanned, 0})->lock);
+    EXPECT_TRUE(ProjectTreeTable::FileMenuFor(*tree_, {kMatrices, 1})->unlock);
+    EXPECT_FALSE(ProjectTreeTable::FileMenuFor(*tree_, {kMatrices, 0})->unlock);
+    EXPECT_TRUE(ProjectTreeTable::FileMenuFor(*tree_, {kMatrices, 0})->clearData);
 }
 
 TEST_F(Tree, BranchesNeedAProject) {
@@ -116,7 +121,7 @@ TEST_F(Tree, BranchesNeedAProject) {
                                                   {4, "Please create a project  first!"},
                                                   {6, "Please create a project  first!"}}) {
         ProjectTree empty(*session_);
-        presenter_.shown.clear();
+        presenter_.Clear();
         empty.Rebuild(index);
         EXPECT_EQ(presenter_.Texts(), std::vector<std::string>{text});
     }
@@ -189,42 +194,44 @@ TEST_F(Tree, CheckingALineUnderAHiddenFileMakesItTheOnlyCurrentLine) {
 }
 
 TEST_F(Tree, ImportCopiesAsksBeforeReplacingAndNeverListsTwice) {
-    WriteText(outside_ / "new.brd", "new");
-    WriteText(outside_ / "same.brd", "replacement");
+    WriteFile(outside_ / "new.brd", "new");
+    WriteFile(outside_ / "same.brd", "replacement");
     List(kBorders, "same.brd", false, "original");
     Reload();
 
-    prompts_.files.push_back({outside_ / "new.brd", outside_ / "same.brd"});
+    prompts_.files.push_back(std::vector<fs::path>{outside_ / "new.brd", outside_ / "same.brd"});
     prompts_.answers.push_back(MessageAnswer::No);
     tree_->ImportFiles(DataFolder::Borders);
-    EXPECT_EQ(prompts_.choices.back().initialFolder, folder_ / "Border Files");
-    EXPECT_TRUE(prompts_.choices.back().multiple);
-    EXPECT_EQ(prompts_.asked.back(), "The file already exists.\nDo you want to replace it?");
-    EXPECT_EQ(ReadText(folder_ / "Border Files" / "new.brd"), "new");
-    EXPECT_EQ(ReadText(folder_ / "Border Files" / "same.brd"), "original");  // "No" skips it entirely
+    EXPECT_EQ(prompts_.dialogs.back().initialFolder, folder_ / "Border Files");
+    EXPECT_TRUE(prompts_.dialogs.back().multiple);
+    EXPECT_EQ(prompts_.asked.back().english, "The file already exists.\nDo you want to replace it?");
+    EXPECT_EQ(ReadFile(folder_ / "Border Files" / "new.brd"), "new");
+    EXPECT_EQ(ReadFile(folder_ / "Border Files" / "same.brd"), "original");  // "No" skips it entirely
     EXPECT_EQ(Key(kBorders, "new.brd"), "true");
     EXPECT_EQ(Key(kBorders, "same.brd"), "false");
     ASSERT_EQ(N(kBorders).children.size(), 2u);
 
-    prompts_.files.push_back({outside_ / "same.brd", folder_ / "Border Files" / "new.brd"});
+    prompts_.files.push_back(
+        std::vector<fs::path>{outside_ / "same.brd", folder_ / "Border Files" / "new.brd"});
     prompts_.answers.push_back(MessageAnswer::Yes);
     tree_->ImportFiles(DataFolder::Borders);
-    EXPECT_EQ(ReadText(folder_ / "Border Files" / "same.brd"), "replacement");
-    EXPECT_EQ(ReadText(folder_ / "Border Files" / "new.brd"), "new");  // imported onto itself: untouched
+    EXPECT_EQ(ReadFile(folder_ / "Border Files" / "same.brd"), "replacement");
+    EXPECT_EQ(ReadFile(folder_ / "Border Files" / "new.brd"), "new");  // imported onto itself: untouched
     EXPECT_EQ(Key(kBorders, "same.brd"), "true");
-    EXPECT_EQ(ReadText(folder_ / "Harbour.flst"), "Border Files\\=same.brd\nBorder Files\\=new.brd\n");
+    EXPECT_EQ(ReadFile(folder_ / "Harbour.flst"), "Border Files\\=same.brd\nBorder Files\\=new.brd\n");
     ASSERT_EQ(session_->Files().List(FileKind::Borders).size(), 2u);
     EXPECT_EQ(session_->Files().List(FileKind::Borders)[1].listedName, "new.brd");
 }
 
 TEST_F(Tree, BackgroundImportTakesTheWorldFileAndSkipsOtherKinds) {
-    WriteText(outside_ / "chart.tif", "tif");
-    WriteText(outside_ / "chart.tfw", "world");
-    WriteText(outside_ / "plan.DXF", "dxf");
-    WriteText(outside_ / "photo.png", "png");
-    prompts_.files.push_back({outside_ / "chart.tif", outside_ / "plan.DXF", outside_ / "photo.png"});
+    WriteFile(outside_ / "chart.tif", "tif");
+    WriteFile(outside_ / "chart.tfw", "world");
+    WriteFile(outside_ / "plan.DXF", "dxf");
+    WriteFile(outside_ / "photo.png", "png");
+    prompts_.files.push_back(
+        std::vector<fs::path>{outside_ / "chart.tif", outside_ / "plan.DXF", outside_ / "photo.png"});
     tree_->ImportFiles(DataFolder::Background);
-    EXPECT_EQ(ReadText(folder_ / "Background Files" / "chart.tfw"), "world");
+    EXPECT_EQ(ReadFile(folder_ / "Background Files" / "chart.tfw"), "world");
     EXPECT_FALSE(fs::exists(folder_ / "Background Files" / "photo.png"));
     EXPECT_EQ(session_->Files().List(FileKind::BackgroundTif).size(), 1u);
     EXPECT_EQ(session_->Files().List(FileKind::BackgroundDxf).size(), 1u);
@@ -233,11 +240,11 @@ TEST_F(Tree, BackgroundImportTakesTheWorldFileAndSkipsOtherKinds) {
     // Deleting the chart takes its world file along.
     prompts_.answers.push_back(MessageAnswer::Ok);
     ASSERT_TRUE(tree_->DeleteFile({kBackground, 1}));
-    EXPECT_EQ(prompts_.boxes.back(), platform::kBoxDestructiveConfirm);
+    EXPECT_EQ(prompts_.asked.back().boxType, platform::kBoxDestructiveConfirm);
     EXPECT_FALSE(fs::exists(folder_ / "Background Files" / "chart.tif"));
     EXPECT_FALSE(fs::exists(folder_ / "Background Files" / "chart.tfw"));
     EXPECT_FALSE(Key(kBackground, "chart.tif"));
-    EXPECT_EQ(ReadText(folder_ / "Harbour.flst"), "Background Files\\=plan.DXF\n");
+    EXPECT_EQ(ReadFile(folder_ / "Harbour.flst"), "Background Files\\=plan.DXF\n");
 
     prompts_.answers.push_back(MessageAnswer::Cancel);
     EXPECT_FALSE(tree_->DeleteFile({kBackground, 0}));
@@ -245,8 +252,8 @@ TEST_F(Tree, BackgroundImportTakesTheWorldFileAndSkipsOtherKinds) {
 }
 
 TEST_F(Tree, DxfDrawingsBecomePlannedLineFiles) {
-    WriteText(outside_ / "route.dxf", "drawing");
-    WriteText(outside_ / "p.DXF", "drawing");
+    WriteFile(outside_ / "route.dxf", "drawing");
+    WriteFile(outside_ / "p.DXF", "drawing");
     List(kPlanned, "p.lnw", true);
     Reload();
 
@@ -259,11 +266,11 @@ TEST_F(Tree, DxfDrawingsBecomePlannedLineFiles) {
     std::vector<std::pair<fs::path, fs::path>> converted;
     session_->Loaders().dxfToLnw = [&](const fs::path& dxf, const fs::path& lnw) {
         converted.emplace_back(dxf, lnw);
-        WriteText(lnw, "from dxf\n");
+        WriteFile(lnw, "from dxf\n");
         return true;
     };
-    presenter_.shown.clear();
-    prompts_.files.push_back({outside_ / "route.dxf", outside_ / "p.DXF"});
+    presenter_.Clear();
+    prompts_.files.push_back(std::vector<fs::path>{outside_ / "route.dxf", outside_ / "p.DXF"});
     tree_->ImportFiles(DataFolder::PlannedLines);
     // p.DXF would become the p.lnw that is listed already.
     EXPECT_EQ(presenter_.Texts(),
@@ -272,7 +279,7 @@ TEST_F(Tree, DxfDrawingsBecomePlannedLineFiles) {
     ASSERT_EQ(converted.size(), 1u);
     EXPECT_EQ(converted[0].second, folder_ / "Planned Line Files" / "route.lnw");
     EXPECT_EQ(Key(kPlanned, "route.lnw"), "true");
-    EXPECT_EQ(ReadText(folder_ / "Harbour.flst"),
+    EXPECT_EQ(ReadFile(folder_ / "Harbour.flst"),
               "Planned Line Files\\=p.lnw\nPlanned Line Files\\=route.lnw\n");
     EXPECT_EQ(N(kPlanned, 1, 0).text, "from dxf");
 }
@@ -286,12 +293,13 @@ TEST_F(Tree, RemovingMatricesKeepsTheSameGridLocked) {
     EXPECT_EQ(session_->Files().LockedMatrix(), 1);
     EXPECT_EQ(session_->Files().List(FileKind::Matrices)[1].listedName, "m2.mtrx");
     EXPECT_EQ(platform::ReadProfileValue(ngn_, "MatrixFolder", "PosMatrixFileLocked"), "1");
-    EXPECT_EQ(N(kMatrices, 1).image, kImageLockedMatrix);
+    EXPECT_EQ(ProjectTreeTable::ImageOf(N(kMatrices, 1)), kImageLockedMatrix);
     EXPECT_TRUE(fs::exists(folder_ / "Matrix Files" / "m0.mtrx"));  // removed, not deleted
     EXPECT_FALSE(Key(kMatrices, "m0.mtrx"));
 
     // Imported again over itself, the locked grid moves to the end of the list and stays locked.
-    prompts_.files.push_back({folder_ / "Matrix Files" / "m2.mtrx", folder_ / "Matrix Files" / "m0.mtrx"});
+    prompts_.files.push_back(
+        std::vector<fs::path>{folder_ / "Matrix Files" / "m2.mtrx", folder_ / "Matrix Files" / "m0.mtrx"});
     tree_->ImportFiles(DataFolder::Matrices);
     ASSERT_EQ(session_->Files().List(FileKind::Matrices).size(), 3u);
     EXPECT_EQ(session_->Files().List(FileKind::Matrices)[1].listedName, "m2.mtrx");
@@ -311,7 +319,7 @@ TEST_F(Tree, LockAndUnlockFollowTheRecordingState) {
     EXPECT_EQ(session_->Files().LockedMatrix(), 1);
     EXPECT_FALSE(session_->Grid().IsOpen());
     EXPECT_EQ(platform::ReadProfileValue(ngn_, "MatrixFolder", "PosMatrixFileLocked"), "1");
-    EXPECT_EQ(N(kMatrices, 1).image, kImageLockedMatrix);
+    EXPECT_EQ(ProjectTreeTable::ImageOf(N(kMatrices, 1)), kImageLockedMatrix);
 
     engine_.surveyState.Set(SurveyState::Surveying());
     ASSERT_TRUE(session_->StartRecording());
@@ -338,7 +346,7 @@ TEST_F(Tree, FilesBeingRecordedCannotBeRemovedDeletedClearedOrReplaced) {
     ASSERT_TRUE(session_->StartRecording());
     tree_->Rebuild(kTracks);
     tree_->Rebuild(kMultibeam);
-    const std::string listBefore = ReadText(folder_ / "Harbour.flst");
+    const std::string listBefore = ReadFile(folder_ / "Harbour.flst");
 
     prompts_.answers.push_back(MessageAnswer::Ok);  // would be asked only if not refused
     for (const TreeNodeRef node :
@@ -352,11 +360,11 @@ TEST_F(Tree, FilesBeingRecordedCannotBeRemovedDeletedClearedOrReplaced) {
     prompts_.answers.clear();
 
     // Importing a file of the recording's name over it is refused too.
-    WriteText(outside_ / session_->LastRecording().track.filename(), "other");
+    WriteFile(outside_ / session_->LastRecording().track.filename(), "other");
     prompts_.files.push_back({outside_ / session_->LastRecording().track.filename()});
     tree_->ImportFiles(DataFolder::Tracks);
     EXPECT_EQ(presenter_.Count("is being recorded"), 8u);
-    EXPECT_EQ(ReadText(folder_ / "Harbour.flst"), listBefore);
+    EXPECT_EQ(ReadFile(folder_ / "Harbour.flst"), listBefore);
     EXPECT_TRUE(pipeline_.Raw().IsOpen());
     EXPECT_TRUE(fs::exists(session_->LastRecording().raw));
 
@@ -378,13 +386,13 @@ TEST_F(Tree, ClearDataZeroesTheCellsWithinTheFile) {
 
     prompts_.answers.push_back(MessageAnswer::Cancel);
     EXPECT_FALSE(tree_->ClearData({kMatrices, 0}));
-    EXPECT_EQ(ReadText(folder_ / "Matrix Files" / "good.mtrx"), matrix(2, 3, 6));
+    EXPECT_EQ(ReadFile(folder_ / "Matrix Files" / "good.mtrx"), matrix(2, 3, 6));
 
     prompts_.answers.push_back(MessageAnswer::Ok);
     sink_.Take();
     EXPECT_TRUE(tree_->ClearData({kMatrices, 0}));
-    EXPECT_EQ(prompts_.asked.back(), "Are you sure you want to empty the matrix file data?");
-    const std::string good = ReadText(folder_ / "Matrix Files" / "good.mtrx");
+    EXPECT_EQ(prompts_.asked.back().english, "Are you sure you want to empty the matrix file data?");
+    const std::string good = ReadFile(folder_ / "Matrix Files" / "good.mtrx");
     EXPECT_EQ(good.substr(0, 256), matrix(2, 3, 6).substr(0, 256));
     EXPECT_EQ(good.substr(256), std::string(48, '\0'));
     EXPECT_EQ(sink_.Count(WM_REFRESH_VIEWS), 1u);
@@ -392,7 +400,7 @@ TEST_F(Tree, ClearDataZeroesTheCellsWithinTheFile) {
     // A header that claims more cells than the file holds: only what is there is cleared.
     prompts_.answers.push_back(MessageAnswer::Ok);
     EXPECT_TRUE(tree_->ClearData({kMatrices, 1}));
-    const std::string cut = ReadText(folder_ / "Matrix Files" / "short.mtrx");
+    const std::string cut = ReadFile(folder_ / "Matrix Files" / "short.mtrx");
     ASSERT_EQ(cut.size(), 256u + 16u + 3u);
     EXPECT_EQ(cut.substr(256, 16), std::string(16, '\0'));
     EXPECT_EQ(cut.substr(272), "abc");

@@ -28,6 +28,8 @@
 #include "platform/Binary.h"
 #include "platform/Profile.h"
 #include "platform/Socket.h"
+#include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TempFolder.h"
 #include "tools/acquire/AcquireRun.h"
 
 namespace {
@@ -35,13 +37,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using SteadyClock = std::chrono::steady_clock;
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::ReadFile;
 
 // A child process with its own working folder, standard output and error in files.
 class Child {
@@ -92,35 +88,12 @@ class Child {
     pid_t pid_ = -1;
 };
 
-// Answers the new-project wizard once; every question gets "no".
-class WizardPrompts final : public marivane::UserPrompts {
-  public:
-    explicit WizardPrompts(marivane::NewProjectAnswers a) : answers_(std::move(a)) {}
-    platform::MessageAnswer Ask(std::string_view, std::string_view, unsigned) override {
-        return platform::MessageAnswer::No;
-    }
-    std::vector<fs::path> ChooseFiles(const marivane::FileDialogRequest&) override { return {}; }
-    marivane::ProjectOption ChooseProjectOption() override { return marivane::ProjectOption::Cancel; }
-    std::optional<marivane::NewProjectAnswers> RunNewProjectWizard(
-        const marivane::NewProjectWizardStart&) override {
-        return answers_;
-    }
-
-  private:
-    marivane::NewProjectAnswers answers_;
-};
-
 class Acquire : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(::testing::TempDir()) /
-               (std::string("acquire_") + info->name() + "_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
         fs::create_directories(dir_ / "program");
         fs::create_directories(dir_ / "data");
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // A fresh project made through the new-project flow, with the simulator's installation.
     fs::path CreateProject(const std::string& name) {
@@ -134,7 +107,8 @@ class Acquire : public ::testing::Test {
         geodesy::CCoordinateCal coordinates;
         platform::NullMessageSink sink;
         marivane::AcquisitionPipeline pipeline(engine, coordinates, sink);
-        WizardPrompts prompts(a);
+        testsupport::ScriptedPrompts prompts;
+        prompts.wizard.push_back(a);
         marivane::ProjectSession session(marivane::SessionEnvironment{
             dir_ / "program", pipeline, coordinates, sink, platform::SystemClock(), prompts});
         EXPECT_TRUE(session.NewProject());
@@ -156,12 +130,13 @@ class Acquire : public ::testing::Test {
         Child child(argv, dir_ / "program", dir_ / "acquire.out", dir_ / "acquire.err");
         Result r;
         r.status = child.Wait(limit);
-        r.out = ReadText(dir_ / "acquire.out");
-        r.err = ReadText(dir_ / "acquire.err");
+        r.out = ReadFile(dir_ / "acquire.out");
+        r.err = ReadFile(dir_ / "acquire.err");
         return r;
     }
 
-    fs::path dir_;
+    testsupport::TempFolder temp_{"acquire"};
+    const fs::path dir_ = temp_.Path();
     marivane::DeviceSettings device_;
     geodesy::ParaOfGeo geo_;
 };
@@ -221,7 +196,7 @@ TEST_F(Acquire, WithoutASonarItRunsItsTimeAndWritesNothing) {
     EXPECT_GE(SteadyClock::now() - start, 1500ms);
     EXPECT_NE(r.out.find("acquire: packets 0 "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("acquire: no files written"), std::string::npos) << r.out;
-    EXPECT_EQ(ReadText(dir_ / "data" / "Quiet" / "Quiet.flst"), "");
+    EXPECT_EQ(ReadFile(dir_ / "data" / "Quiet" / "Quiet.flst"), "");
     // The program's last project follows, as after opening it.
     EXPECT_EQ(
         platform::GetProfileString(dir_ / "program" / "Marivane.ini", "PreProjectInfo", "StructionName", ""),
@@ -301,7 +276,7 @@ void WriteEmptyGrid(const fs::path& path) {
 }
 
 std::uint64_t SoundingsInGrid(const fs::path& path) {
-    const std::string bytes = ReadText(path);
+    const std::string bytes = ReadFile(path);
     std::uint64_t sum = 0;
     for (std::size_t at = 256; at + 8 <= bytes.size(); at += 8)
         sum += platform::LoadLE<std::uint32_t>(bytes.data() + at);
@@ -324,7 +299,7 @@ TEST_F(Acquire, RecordsTheSimulatedStreamByteForByte) {
                                       (dir_ / "stream.txt").string()};
     write.insert(write.end(), scene.begin(), scene.end());
     Child writer(write, dir_, dir_ / "write.out", dir_ / "write.err");
-    ASSERT_EQ(writer.Wait(60s), 0) << ReadText(dir_ / "write.err");
+    ASSERT_EQ(writer.Wait(60s), 0) << ReadFile(dir_ / "write.err");
 
     std::vector<std::string> serve = {SONARSIM_PATH, "serve",   "--bind", "127.0.0.1",     "--port",
                                       "0",           "--speed", "1",      "--wait-client", "30"};
@@ -334,13 +309,13 @@ TEST_F(Acquire, RecordsTheSimulatedStreamByteForByte) {
     const std::regex listening(R"(listening on [0-9.]+:([0-9]+))");
     for (const auto end = SteadyClock::now() + 10s; port == 0 && SteadyClock::now() < end;) {
         std::smatch m;
-        const std::string log = ReadText(dir_ / "sim.err");
+        const std::string log = ReadFile(dir_ / "sim.err");
         if (std::regex_search(log, m, listening))
             port = static_cast<std::uint16_t>(std::stoi(m[1]));
         else
             std::this_thread::sleep_for(20ms);
     }
-    ASSERT_NE(port, 0) << ReadText(dir_ / "sim.err");
+    ASSERT_NE(port, 0) << ReadFile(dir_ / "sim.err");
     WriteNetSettings(port);
 
     const auto r = RunAcquire({ngn.string(), "--record", "--seconds", "8"});
@@ -360,7 +335,7 @@ TEST_F(Acquire, RecordsTheSimulatedStreamByteForByte) {
     const std::string rawName = raws[0].filename().string(), trackName = tracks[0].filename().string();
     EXPECT_EQ(raws[0].stem(), tracks[0].stem());
     EXPECT_TRUE(std::regex_match(rawName, std::regex(R"(\d{8}_\d{6}\.mbm)"))) << rawName;
-    EXPECT_EQ(ReadText(folder / "Sim.flst"), "Matrix Files\\=area.mtrx\nMultibeam Files\\=" + rawName +
+    EXPECT_EQ(ReadFile(folder / "Sim.flst"), "Matrix Files\\=area.mtrx\nMultibeam Files\\=" + rawName +
                                                  "\nTrack Line Files\\=" + trackName + "\n");
 
     // Every sounding the summary counts is in the locked grid's file.
@@ -374,7 +349,7 @@ TEST_F(Acquire, RecordsTheSimulatedStreamByteForByte) {
     EXPECT_EQ(platform::ReadProfileValue(ngn, "TrackLineFolder", trackName), "false");
 
     // Raw file: the preamble of the project's settings, then exactly the packets the framer took.
-    const std::string raw = ReadText(raws[0]);
+    const std::string raw = ReadFile(raws[0]);
     const auto preamble = marivane::MakeRawFilePreamble(marivane::ToRawFileDevice(device_), geo_);
     ASSERT_GE(raw.size(), preamble.size());
     EXPECT_EQ(std::memcmp(raw.data(), preamble.data(), preamble.size()), 0);
@@ -387,7 +362,7 @@ TEST_F(Acquire, RecordsTheSimulatedStreamByteForByte) {
 
     // Each recorded packet is the next packet of the stream the framer accepts (good, duplicate or
     // flag 0), byte for byte; none is missing except those at risk after a bad tail; flag 1 never.
-    const std::string stream = ReadText(dir_ / "stream.mbm");
+    const std::string stream = ReadFile(dir_ / "stream.mbm");
     const std::vector<Item> items = ReadManifest(dir_ / "stream.txt");
     ASSERT_FALSE(items.empty());
     const auto same = [&](const Item& i, const Span& s) {
@@ -425,7 +400,7 @@ TEST_F(Acquire, RecordsTheSimulatedStreamByteForByte) {
     RecordProperty("at_risk_missing", static_cast<int>(atRiskMissing));
 
     // Track file: about one record per second of the sonar's time while recording.
-    const std::string track = ReadText(tracks[0]);
+    const std::string track = ReadFile(tracks[0]);
     ASSERT_GE(track.size(), 64u);
     EXPECT_EQ((track.size() - 64) % 32, 0u);
     const auto records = static_cast<double>((track.size() - 64) / 32);

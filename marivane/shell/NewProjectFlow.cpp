@@ -1,5 +1,4 @@
-// The new-project flow: checks, the folder layout and the four project files, then the settings,
-// either copied from a template project or taken from the wizard's pages.
+// The new-project flow.
 //
 // Once the previous project's data is released (step 6) the project file names nothing until the new
 // project file exists, so no entry for the new folder can reach the previous project's files. When a
@@ -8,32 +7,31 @@
 // is "no project", and a Marivane.ini that already named the new project is cleared again. What was
 // created stays on disk.
 
+#include "marivane/shell/NewProjectFlow.h"
+
 #include <cstdio>
 #include <system_error>
 
 #include "geodesy/CoordinateCal.h"
+#include "marivane/messages/MessageTargets.h"
 #include "marivane/messages/WindowMessages.h"
 #include "marivane/shell/FileList.h"
+#include "marivane/shell/MainWindowState.h"
+#include "marivane/shell/ProjectFiles.h"
 #include "marivane/shell/ProjectPaths.h"
-#include "marivane/shell/ProjectSession.h"
+#include "marivane/shell/SessionState.h"
 #include "platform/Message.h"
 #include "platform/Profile.h"
 
 namespace marivane {
 
 namespace fs = std::filesystem;
-using platform::FormatMessageText;
 using platform::ShowBilingualMessage;
 
 namespace {
 
-void ShowError(std::string_view chinese, std::string_view english) {
-    ShowBilingualMessage(chinese, english, platform::kBoxError);
-}
-
-void ShowErrorWith(std::string_view chinese, std::string_view english, std::string_view value) {
-    ShowBilingualMessage(FormatMessageText(chinese, value), FormatMessageText(english, value),
-                         platform::kBoxError);
+void ShowError(const platform::BilingualText& text) {
+    ShowBilingualMessage(text, platform::kBoxError);
 }
 
 bool IsAllowedProjectName(std::string_view name) {
@@ -51,65 +49,62 @@ constexpr DataFolder kCreationOrder[] = {DataFolder::PlannedLines, DataFolder::B
                                          DataFolder::Tracks,       DataFolder::Background,
                                          DataFolder::Matrices,     DataFolder::Multibeam};
 
-constexpr std::string_view kSettingsSectionOrder[] = {geodesy::kParaOfGeoSection, kDeviceModelSection,
-                                                      kDeviceLocationSection, kAlarmSection,
-                                                      kSoundVelocitySection};
-
 }  // namespace
 
 bool CheckNewProjectPage(const NewProjectAnswers& page) {
     if (TrimBlanks(page.name).empty() || TrimBlanks(page.location).empty()) {
-        ShowError("项目名称和项目路径不能为空！", "Project name and project path cannot be empty!");
+        ShowError({"项目名称和项目路径不能为空！", "Project name and project path cannot be empty!"});
         return false;
     }
     std::error_code ec;
     if (!fs::is_directory(fs::path(TrimBlanks(page.location)), ec)) {
-        ShowError("非法工程路径！", "Illegal project path!");
+        ShowError({"非法工程路径！", "Illegal project path!"});
         return false;
     }
     if (page.copyProject && page.templateProject.empty()) {
-        ShowError("套用项目路径不能为空！", "The path of the project that to be copied can not be empty!");
+        ShowError({"套用项目路径不能为空！", "The path of the project that to be copied can not be empty!"});
         return false;
     }
     return true;
 }
 
-bool ProjectSession::NewProject() {
+bool NewProjectFlow::NewProject() {
+    ProjectState& project = state_.Project();
     // 1.
-    if (!ProjectReplaceable(State())) {
-        ShowError("当前正在测量或者正在记录，不能新建其他工程！",
-                  "Can not create a new project, while recording or surveying!!");
+    if (!ProjectReplaceable(state_.State())) {
+        ShowError({"当前正在测量或者正在记录，不能新建其他工程！",
+                   "Can not create a new project, while recording or surveying!!"});
         return false;
     }
     // 2.
     NewProjectWizardStart start;
-    start.name = TimeStampName(clock_.LocalNow());
-    start.location = DefaultProjectLocation();
-    start.geo = geo_;
-    start.alarm = alarm_;
-    start.device = device_;
-    const std::optional<NewProjectAnswers> answers = prompts_.RunNewProjectWizard(start);
+    start.name = TimeStampName(state_.Clock().LocalNow());
+    start.location = DefaultProjectLocation(state_.ProgramFolder());
+    start.geo = state_.Geo();
+    start.alarm = state_.Alarm();
+    start.device = state_.Device();
+    const std::optional<NewProjectAnswers> answers = state_.Prompts().RunNewProjectWizard(start);
     if (!answers)
         return false;
     // 3.
-    if (project_.IsOpen() &&
-        prompts_.Ask("确定离开当前工程，建立新工程？", "Be sure to create a new project?",
-                     platform::kBoxConfirm) != platform::MessageAnswer::Yes) {
+    if (project.IsOpen() &&
+        state_.Prompts().Ask("确定离开当前工程，建立新工程？", "Be sure to create a new project?",
+                             platform::kBoxConfirm) != platform::MessageAnswer::Yes) {
         return false;
     }
     // 4.
     const std::string name = TrimBlanks(answers->name);
     if (name.empty()) {
-        ShowError("工程名不能为空", "Project name cannot be empty");
+        ShowError({"工程名不能为空", "Project name cannot be empty"});
         return false;
     }
     if (!IsAllowedProjectName(name)) {
-        ShowErrorWith("非法工程名%s！", "Illegal project name %s!", name);
+        ShowError(platform::WithValue({"非法工程名%s！", "Illegal project name %s!"}, name));
         return false;
     }
     const std::string location = TrimBlanks(answers->location);
     if (location.empty() || HasControlCharacter(location)) {
-        ShowError("非法工程路径！", "Illegal project path!");
+        ShowError({"非法工程路径！", "Illegal project path!"});
         return false;
     }
     std::error_code ec;
@@ -119,8 +114,9 @@ bool ProjectSession::NewProject() {
         const fs::path base = fs::path(answers->templateProject).replace_extension();
         for (const fs::path& needed : {answers->templateProject, WithSuffix(base, ".ini")}) {
             if (answers->templateProject.empty() || !fs::is_regular_file(needed, ec)) {
-                ShowErrorWith("套用项目文件%s不存在！",
-                              "The file %s of the project to be copied does not exist!", needed.string());
+                ShowError(platform::WithValue(
+                    {"套用项目文件%s不存在！", "The file %s of the project to be copied does not exist!"},
+                    needed.string()));
                 return false;
             }
         }
@@ -128,19 +124,21 @@ bool ProjectSession::NewProject() {
     const fs::path folder = fs::path(location) / name;
     // 5.
     if (fs::exists(folder, ec)) {
-        ShowErrorWith("此工程路径%s已存在,请重新输入工程名！",
-                      "The project  %s  already exists, please enter another name!", FolderText(folder));
+        ShowError(platform::WithValue({"此工程路径%s已存在,请重新输入工程名！",
+                                       "The project  %s  already exists, please enter another name!"},
+                                      FolderText(folder)));
         return false;
     }
     if (!fs::create_directory(folder, ec) || ec) {
-        ShowErrorWith("创建路径%s失败！", "Failed to create path : %s !", FolderText(folder));
+        ShowError(
+            platform::WithValue({"创建路径%s失败！", "Failed to create path : %s !"}, FolderText(folder)));
         return false;
     }
     // 6.
-    ReleaseProjectData();
-    project_.Clear();
-    project_.projectFolder = folder;
-    pipeline_.Engine().surveyState.Set(SurveyState::Idle());
+    state_.ReleaseProjectData();
+    project.Clear();
+    project.projectFolder = folder;
+    state_.SetState(SurveyState::Idle());
     // 7 to 10.
     if (!CreateProjectLayout(name))
         return false;
@@ -148,73 +146,78 @@ bool ProjectSession::NewProject() {
     return answers->copyProject ? CopySettingsFromTemplate(*answers) : ApplyWizardSettings(*answers);
 }
 
-void ProjectSession::LeaveWithoutProject(bool clearProgramIni) {
-    ShowNoProject();
+void NewProjectFlow::LeaveWithoutProject(bool clearProgramIni) {
+    state_.ForgetProject();
+    window_.ShowNoProjectTitle();
     if (clearProgramIni)
-        WriteLastProject(false);
-    PostTreeRefresh(0, 0);
+        WriteLastProject(state_.ProgramFolder(), state_.Project(), false);
+    state_.PostTreeRefresh(0, 0);
 }
 
-bool ProjectSession::CreateProjectLayout(const std::string& name) {
+bool NewProjectFlow::CreateProjectLayout(const std::string& name) {
+    ProjectState& project = state_.Project();
     std::error_code ec;
     // 7. The six data folders.
     for (const DataFolder f : kCreationOrder) {
-        const fs::path path = *JoinContained(project_.projectFolder, DefaultFolderName(f));
+        const fs::path path = *JoinContained(project.projectFolder, DefaultFolderName(f));
         if (!fs::create_directory(path, ec) || ec) {
-            ShowErrorWith("创建路径%s失败！", "Failed to create path : %s !", FolderText(path));
+            ShowError(
+                platform::WithValue({"创建路径%s失败！", "Failed to create path : %s !"}, FolderText(path)));
             LeaveWithoutProject(false);
             return false;
         }
-        project_.SetFolderName(f, std::string(DefaultFolderName(f)));
+        project.SetFolderName(f, std::string(DefaultFolderName(f)));
     }
     // 8. The four files.
-    const fs::path ngn = project_.projectFolder / (name + ".ngn");
+    const fs::path ngn = project.projectFolder / (name + ".ngn");
     const struct {
         std::string file;
         std::string* field;
     } files[] = {{name + ".ngn", nullptr},
-                 {name + ".ini", &project_.settingsFile},
-                 {name + ".clr", &project_.colourFile},
-                 {name + ".flst", &project_.fileList}};
+                 {name + ".ini", &project.settingsFile},
+                 {name + ".clr", &project.colourFile},
+                 {name + ".flst", &project.fileList}};
     for (const auto& f : files) {
-        const fs::path path = project_.projectFolder / f.file;
+        const fs::path path = project.projectFolder / f.file;
         std::FILE* out = std::fopen(path.c_str(), "wb");
         if (out == nullptr || std::fclose(out) != 0) {
-            ShowErrorWith("创建文件%s失败！", "Failed to create file : %s !", path.string());
+            ShowError(
+                platform::WithValue({"创建文件%s失败！", "Failed to create file : %s !"}, path.string()));
             LeaveWithoutProject(false);
             return false;
         }
         if (f.field != nullptr) {
             *f.field = f.file;
         } else {
-            project_.projectFile = path;
-            title_ = path.string();
+            project.projectFile = path;
+            window_.ShowProjectTitle(path);
         }
     }
     // 9. Marivane.ini afresh.
-    if (!WriteLastProject(true)) {
-        ShowErrorWith("打开文件%s失败！", "Failed to open file : %s !",
-                      ProgramIniPath(programFolder_).string());
+    if (!WriteLastProject(state_.ProgramFolder(), state_.Project(), true)) {
+        ShowError(platform::WithValue({"打开文件%s失败！", "Failed to open file : %s !"},
+                                      ProgramIniPath(state_.ProgramFolder()).string()));
         LeaveWithoutProject(false);
         return false;
     }
-    PostTreeRefresh(0, 0);
+    state_.PostTreeRefresh(0, 0);
     // 10. FileOfProject.
     const std::pair<std::string_view, std::string> keys[] = {
-        {kProjectPathKey, FolderText(project_.projectFolder)},
-        {kBorderFolderKey, project_.FolderName(DataFolder::Borders)},
-        {kPlannedLineFolderKey, project_.FolderName(DataFolder::PlannedLines)},
-        {kTrackFolderKey, project_.FolderName(DataFolder::Tracks)},
-        {kBackgroundFolderKey, project_.FolderName(DataFolder::Background)},
-        {kMatrixFolderKey, project_.FolderName(DataFolder::Matrices)},
-        {kMultibeamFolderKey, project_.FolderName(DataFolder::Multibeam)},
-        {kSettingsFileKey, project_.settingsFile},
-        {kColourFileKey, project_.colourFile},
-        {kFileListKey, project_.fileList},
+        {kProjectPathKey, FolderText(project.projectFolder)},
+        {kBorderFolderKey, project.FolderName(DataFolder::Borders)},
+        {kPlannedLineFolderKey, project.FolderName(DataFolder::PlannedLines)},
+        {kTrackFolderKey, project.FolderName(DataFolder::Tracks)},
+        {kBackgroundFolderKey, project.FolderName(DataFolder::Background)},
+        {kMatrixFolderKey, project.FolderName(DataFolder::Matrices)},
+        {kMultibeamFolderKey, project.FolderName(DataFolder::Multibeam)},
+        {kSettingsFileKey, project.settingsFile},
+        {kColourFileKey, project.colourFile},
+        {kFileListKey, project.fileList},
     };
     for (const auto& [key, value] : keys) {
         if (!platform::WriteProfileString(ngn, kFileOfProjectSection, key, value)) {
-            ShowErrorWith("创建文件%s失败！", "Failed to create file : %s !", ngn.string());
+            ShowError(
+                platform::WithValue({"创建文件%s失败！", "Failed to create file : %s !"}, ngn.string()));
             LeaveWithoutProject(true);
             return false;
         }
@@ -222,28 +225,29 @@ bool ProjectSession::CreateProjectLayout(const std::string& name) {
     return true;
 }
 
-bool ProjectSession::CopySettingsFromTemplate(const NewProjectAnswers& answers) {
+bool NewProjectFlow::CopySettingsFromTemplate(const NewProjectAnswers& answers) {
+    ProjectState& project = state_.Project();
     const fs::path templateFile = answers.templateProject;
     const fs::path base = fs::path(templateFile).replace_extension();
     const fs::path templateFolder = templateFile.parent_path();
     // 1, 2. Settings file.
-    const fs::path settings = *project_.SettingsPath();
+    const fs::path settings = *project.SettingsPath();
     CopyFileSafely(WithSuffix(base, ".ini"), settings, true);
-    for (const std::string_view section : kSettingsSectionOrder) ReadProjectSettings(section, settings);
+    files_.ReadSettingsFile(settings);
     // 3. Sound velocity; the profile comes along.
-    if (Sound().Source() == SoundVelocitySource::ProfileFile) {
-        const auto from = JoinContained(templateFolder, Sound().ProfileFileName());
-        const auto to = JoinContained(project_.projectFolder, Sound().ProfileFileName());
+    if (state_.Sound().Source() == SoundVelocitySource::ProfileFile) {
+        const auto from = JoinContained(templateFolder, state_.Sound().ProfileFileName());
+        const auto to = JoinContained(project.projectFolder, state_.Sound().ProfileFileName());
         if (from && to)
             CopyFileSafely(*from, *to, true);
     }
-    ApplySoundVelocity();
-    SetSoundVelocityStatus(SoundStatusContext::CopiedProject);
+    files_.ApplySoundVelocity();
+    window_.ShowSoundVelocity(state_.Sound(), SoundStatusContext::CopiedProject);
     // 4. Depth colours.
-    const fs::path colours = *project_.ColourPath();
+    const fs::path colours = *project.ColourPath();
     CopyFileSafely(WithSuffix(base, ".clr"), colours, true);
-    if (loaders_.colourTable)
-        loaders_.colourTable(colours);
+    if (state_.Loaders().colourTable)
+        state_.Loaders().colourTable(colours);
     // 5. Borders, planned lines and matrices as chosen, hidden.
     if (const auto text = ReadFileListText(WithSuffix(base, ".flst")); text && !text->empty()) {
         const struct {
@@ -263,57 +267,59 @@ bool ProjectSession::CopySettingsFromTemplate(const NewProjectAnswers& answers) 
                     continue;
                 const auto fromFolder = JoinContained(templateFolder, entry.folder);
                 const auto from = fromFolder ? JoinContained(*fromFolder, entry.name) : std::nullopt;
-                const auto to = project_.DataFilePath(c.folder, entry.name);
+                const auto to = project.DataFilePath(c.folder, entry.name);
                 if (!from || !to || CopyFileSafely(*from, *to, true) != CopyResult::Copied)
                     continue;
-                AppendFileListEntry(entry.folder, entry.name);
-                WriteProjectKey(FolderSection(c.folder), entry.name, "false");
-                files_.Load(c.kind, *to, entry.name, false, loaders_);
+                files_.AppendFileListEntry(entry.folder, entry.name);
+                files_.WriteProjectKey(FolderSection(c.folder), entry.name, "false");
+                state_.Files().Load(c.kind, *to, entry.name, false, state_.Loaders());
             }
         }
     }
     // 6.
     for (const DataFolder f : {DataFolder::Borders, DataFolder::PlannedLines, DataFolder::Matrices})
-        PostTreeRefresh(static_cast<int>(f), static_cast<int>(f));
-    sink_.Post(marivane::window::MainFrame, WM_REFRESH_VIEWS, kRefreshChart, 0);
+        state_.PostTreeRefresh(static_cast<int>(f), static_cast<int>(f));
+    state_.Sink().Post(marivane::window::MainFrame, WM_REFRESH_VIEWS, kRefreshChart, 0);
     ShowBilingualMessage("新建工程成功！", "Create the project successfully!", platform::kBoxInformation);
     return true;
 }
 
-bool ProjectSession::ApplyWizardSettings(const NewProjectAnswers& answers) {
+bool NewProjectFlow::ApplyWizardSettings(const NewProjectAnswers& answers) {
+    ProjectState& project = state_.Project();
     // 1. Coordinate system.
-    geo_ = answers.geo;
-    coordinates_.Load(geo_);
+    state_.Geo() = answers.geo;
+    state_.Coordinates().Load(state_.Geo());
     // 2. Device.
-    device_ = answers.device;
-    AcquisitionEngine& engine = pipeline_.Engine();
-    PushDeviceOffsets(device_, engine.head1, engine.head2, engine.track, device_.DualHeadOn());
+    state_.Device() = answers.device;
+    AcquisitionEngine& engine = state_.Pipeline().Engine();
+    PushDeviceOffsets(state_.Device(), engine.head1, engine.head2, engine.track,
+                      state_.Device().DualHeadOn());
     // 3. Alarms.
-    alarm_ = answers.alarm;
+    state_.Alarm() = answers.alarm;
     // 4. Sound velocity; a chosen profile is copied into the project under its own name.
-    Sound().SetSource(answers.soundSource);
+    state_.Sound().SetSource(answers.soundSource);
     if (answers.soundSource == SoundVelocitySource::ProfileFile) {
         const std::string profileName = answers.profileFile.filename().string();
-        if (const auto to = JoinContained(project_.projectFolder, profileName))
+        if (const auto to = JoinContained(project.projectFolder, profileName))
             CopyFileSafely(answers.profileFile, *to, true);
-        Sound().SetProfileFileName(profileName);
+        state_.Sound().SetProfileFileName(profileName);
     } else if (answers.soundSource == SoundVelocitySource::AverageVelocity) {
-        Sound().SetAverageVelocity(answers.averageVelocity);
+        state_.Sound().SetAverageVelocity(answers.averageVelocity);
     }
-    ApplySoundVelocity();
-    SetSoundVelocityStatus(SoundStatusContext::NewProject);
+    files_.ApplySoundVelocity();
+    window_.ShowSoundVelocity(state_.Sound(), SoundStatusContext::NewProject);
     // 5.
-    const fs::path settings = *project_.SettingsPath();
+    const fs::path settings = *project.SettingsPath();
     std::error_code ec;
     if (!fs::exists(settings, ec)) {
-        ShowErrorWith("%s文件路径错误,无法将坐标系统信息写入文件！",
-                      "%s file path error, can not to write coordinate system information!",
-                      settings.string());
+        ShowError(platform::WithValue({"%s文件路径错误,无法将坐标系统信息写入文件！",
+                                       "%s file path error, can not to write coordinate system information!"},
+                                      settings.string()));
         return false;
     }
     // 6.
-    for (const std::string_view section : kSettingsSectionOrder) WriteProjectSettings(section, settings);
-    sink_.Post(marivane::window::DataPane, WM_DATA_UPDATE, kDataProjectOpened, 0);
+    files_.WriteSettingsFile(settings);
+    state_.Sink().Post(marivane::window::DataPane, WM_DATA_UPDATE, kDataProjectOpened, 0);
     ShowBilingualMessage("新建工程成功！", "Create the project successfully!", platform::kBoxInformation);
     return true;
 }
