@@ -108,8 +108,10 @@ ProjectSession::~ProjectSession() {
 void ProjectSession::RegisterBuiltInSections() {
     sections_.Register(geodesy::kParaOfGeoSection,
                        {[this](const fs::path& file) {
-                            if (!geodesy::ReadParaOfGeo(geo_, file))
+                            if (const auto read = geodesy::ReadParaOfGeo(geo_, file); !read.Ok()) {
+                                platform::ShowBilingualMessage(read.error, platform::kBoxError);
                                 return false;
+                            }
                             coordinates_.Load(geo_);
                             return true;
                         },
@@ -141,7 +143,12 @@ void ProjectSession::RegisterBuiltInSections() {
                        {[this](const fs::path& file) { return ReadViewColors(viewColours_, file); },
                         [this](const fs::path& file) { return WriteViewColors(viewColours_, file); }});
     sections_.Register(kSoundVelocitySection,
-                       {[this](const fs::path& file) { return Sound().ReadSettings(file); },
+                       {[this](const fs::path& file) {
+                            const auto read = Sound().ReadSettings(file);
+                            if (!read.Ok())
+                                platform::ShowBilingualMessage(read.error, platform::kBoxError);
+                            return read.Ok();
+                        },
                         [this](const fs::path& file) { return Sound().WriteSettings(file); }});
 }
 
@@ -199,7 +206,7 @@ void ProjectSession::SetSoundVelocityStatus(SoundStatusContext context) {
 
 void ProjectSession::ApplySoundVelocity() {
     if (Sound().Source() != SoundVelocitySource::ProfileFile) {
-        Sound().ApplySoundVelocity(project_.projectFolder);
+        (void)Sound().ApplySoundVelocity(project_.projectFolder);  // a profile file is not read here
         return;
     }
     const auto path = JoinContained(project_.projectFolder, Sound().ProfileFileName());
@@ -209,7 +216,8 @@ void ProjectSession::ApplySoundVelocity() {
         ShowError(shown + " : 文件打开失败", shown + ": File open failed!");
         return;
     }
-    Sound().LoadSvpFile(*path);
+    if (const auto loaded = Sound().LoadSvpFile(*path); !loaded.Ok())
+        platform::ShowBilingualMessage(loaded.error, platform::kBoxError);
 }
 
 LoadReport ProjectSession::LoadProject(const fs::path& projectFile) {
