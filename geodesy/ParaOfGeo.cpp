@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/Message.h"
+#include "platform/BilingualText.h"
 #include "platform/NumberText.h"
 #include "platform/Profile.h"
 
@@ -161,22 +161,20 @@ void ReadParaOfGeo(ParaOfGeo& record, const platform::ProfileText& profile) {
     }
 }
 
-bool ReadParaOfGeo(ParaOfGeo& record, const std::filesystem::path& file) {
+platform::LoadStatus ReadParaOfGeo(ParaOfGeo& record, const std::filesystem::path& file) {
     std::error_code ec;
     std::optional<platform::ProfileText> profile;
     if (std::filesystem::is_regular_file(file, ec))
         profile = platform::ProfileText::Load(file);
     if (!profile) {
         const std::string path = file.string();
-        platform::ShowBilingualMessage(
-            platform::FormatMessageText("%s文件路径错误，无法读取椭球参数信息！", path),
-            platform::FormatMessageText(
-                "%s file path error, can not read the ellipsoid parameter information!", path),
-            platform::kBoxError);
-        return false;
+        return platform::LoadStatus::Failed(
+            {platform::FormatMessageText("%s文件路径错误，无法读取椭球参数信息！", path),
+             platform::FormatMessageText(
+                 "%s file path error, can not read the ellipsoid parameter information!", path)});
     }
     ReadParaOfGeo(record, *profile);
-    return true;
+    return {};
 }
 
 // --- Angle texts -----------------------------------------------------------------------------------

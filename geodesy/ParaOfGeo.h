@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/LoadStatus.h"
+
 namespace platform {
 class ProfileText;
 }
@@ -124,9 +126,9 @@ bool WriteParaOfGeo(const ParaOfGeo& record, const std::filesystem::path& file);
 // Reads section "ParaOfGeo" into an existing record, key by key: an int only from a non-empty value
 // (leading decimal number), a flag likewise and then 1 for any non-zero value, a text only when it is
 // 1 to 31 characters long (Version: 1 to 7). Every other field keeps its value. A file that does not
-// exist is reported with a bilingual error message naming the path; the record is then unchanged and
-// the result false.
-bool ReadParaOfGeo(ParaOfGeo& record, const std::filesystem::path& file);
+// exist gives the bilingual text naming the path, for the caller to show as a warning with OK and
+// Cancel; the record is then unchanged.
+platform::LoadStatus ReadParaOfGeo(ParaOfGeo& record, const std::filesystem::path& file);
 
 // The same reading rules applied to an INI text already in memory.
 void ReadParaOfGeo(ParaOfGeo& record, const platform::ProfileText& profile);

@@ -6,6 +6,17 @@
 
 namespace platform {
 
+TcpServerOptions DataServerOptions(std::uint16_t port, std::string bindAddress,
+                                   std::function<void(TcpServerFault fault, int error)> onFault) {
+    TcpServerOptions out;
+    out.port = port;
+    out.bindAddress = std::move(bindAddress);
+    out.backlog = 10;
+    out.clientBufferBytes = 64 * 1024;
+    out.onFault = std::move(onFault);
+    return out;
+}
+
 TcpServer::TcpServer(TcpServerOptions options) : options_(std::move(options)), firstPort_(options_.port) {}
 
 TcpServer::~TcpServer() {

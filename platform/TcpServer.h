@@ -44,6 +44,11 @@ struct TcpServerOptions {
     std::function<void(TcpServerFault fault, int error)> onFault;
 };
 
+// The options every data server of the suite (the coverage output, the replay stream) listens with:
+// the given port and address, a listen backlog of 10 and client buffers of 64 KiB.
+TcpServerOptions DataServerOptions(std::uint16_t port, std::string bindAddress,
+                                   std::function<void(TcpServerFault fault, int error)> onFault);
+
 enum class SendResult {
     Sent,      // the message and everything before it went out
     Pending,   // the message was taken, but part of it waits in the server and goes out first next time
@@ -59,7 +64,7 @@ enum class ProbeResult {
 };
 
 class TcpServer {
-public:
+  public:
     explicit TcpServer(TcpServerOptions options);
     ~TcpServer();
     TcpServer(const TcpServer&) = delete;
@@ -98,7 +103,7 @@ public:
     // The client lock is held meanwhile, so a client that connects during it waits to be taken.
     bool CloseClientGracefully(std::chrono::milliseconds timeout);
 
-private:
+  private:
     void AcceptLoop();
     void AcceptOnce();
     SendResult FlushLocked();  // caller holds clientMutex_

@@ -26,8 +26,8 @@ bool EndsWithRawExtension(const std::string& name) {
 }
 
 // The parts of a damaged body, in both languages.
-BilingualText DamageText(const BodyDamage& d) {
-    BilingualText t;
+platform::BilingualText DamageText(const BodyDamage& d) {
+    platform::BilingualText t;
     const auto add = [&](std::uint64_t n, const char* chinese, const char* english) {
         if (n == 0)
             return;
@@ -81,7 +81,7 @@ bool BatchReport::AllConverted() const {
     return std::all_of(files.begin(), files.end(), [](const FileOutcome& f) { return f.result >= 1; });
 }
 
-void BatchDriver::Show(const BilingualText& text, unsigned boxType) const {
+void BatchDriver::Show(const platform::BilingualText& text, unsigned boxType) const {
     if (show) {
         show(text, boxType);
     } else {
@@ -115,7 +115,8 @@ FileOutcome BatchDriver::ConvertFile(const BatchRequest& request, const std::fil
         pending.clear();
         FileOutcome out;
         out.source = source;
-        out.reason = WithValue(BilingualText{"转换时出错：%s", "The conversion stopped: %s"}, e.what());
+        out.reason = platform::WithValue(
+            platform::BilingualText{"转换时出错：%s", "The conversion stopped: %s"}, e.what());
         return out;
     }
 }
@@ -131,9 +132,9 @@ FileOutcome BatchDriver::ConvertUnguarded(const BatchRequest& request, const std
 
     std::error_code ec;
     if (std::filesystem::equivalent(source, target, ec)) {
-        out.reason =
-            WithValue(BilingualText{"目标文件与源文件相同：%s", "The output file is the source file: %s"},
-                      target.string());
+        out.reason = platform::WithValue(
+            platform::BilingualText{"目标文件与源文件相同：%s", "The output file is the source file: %s"},
+            target.string());
         return out;
     }
 
@@ -154,16 +155,16 @@ FileOutcome BatchDriver::ConvertUnguarded(const BatchRequest& request, const std
         return out;
     }
     if (reader.Damage().Any()) {
-        const BilingualText damage = WithValue(msg::kDamaged, source.filename().string());
-        const BilingualText details = DamageText(reader.Damage());
+        const platform::BilingualText damage = platform::WithValue(msg::kDamaged, source.filename().string());
+        const platform::BilingualText details = DamageText(reader.Damage());
         if (!request.acceptDamaged) {
-            out.reason = Joined(damage, details);
+            out.reason = platform::Joined(damage, details);
             return out;
         }
-        out.warning = Joined(damage, details);
+        out.warning = platform::Joined(damage, details);
     }
     if (reader.Pings().empty()) {
-        out.reason = WithValue(msg::kNoPings, source.filename().string());
+        out.reason = platform::WithValue(msg::kNoPings, source.filename().string());
         return out;
     }
 
@@ -228,7 +229,7 @@ BatchReport BatchDriver::Single(const BatchRequest& request) {
         if (!CommitOutputs(pending, error)) {
             outcome.result = 0;
             outcome.produced.clear();
-            outcome.reason = WithValue(msg::kWriteFailed, error);
+            outcome.reason = platform::WithValue(msg::kWriteFailed, error);
         }
     }
     if (!outcome.warning.Empty())
@@ -239,12 +240,12 @@ BatchReport BatchDriver::Single(const BatchRequest& request) {
     } else if (outcome.result == 1) {
         Show(msg::kConversionSuccessful, platform::kBoxError);
     } else if (outcome.result > 1) {
-        BilingualText text = msg::kConversionSuccessfulSplit;
+        platform::BilingualText text = msg::kConversionSuccessfulSplit;
         const std::string count = std::to_string(outcome.result);
         for (std::string* s : {&text.chinese, &text.english}) s->replace(s->find("%d"), 2, count);
         Show(text, platform::kBoxError);
     } else {
-        Show(Joined(msg::kConversionFailed, outcome.reason), platform::kBoxError);
+        Show(platform::Joined(msg::kConversionFailed, outcome.reason), platform::kBoxError);
     }
     report.files.push_back(std::move(outcome));
     return report;
@@ -337,7 +338,7 @@ BatchReport BatchDriver::Folder(const BatchRequest& request) {
             if (!CommitOutputs(slot.pending, error)) {
                 outcome.result = 0;
                 outcome.produced.clear();
-                outcome.reason = WithValue(msg::kWriteFailed, error);
+                outcome.reason = platform::WithValue(msg::kWriteFailed, error);
             }
         }
         if (!outcome.warning.Empty())
@@ -350,7 +351,8 @@ BatchReport BatchDriver::Folder(const BatchRequest& request) {
         }
         if (outcome.result == 0) {
             failed.push_back(outcome.source.filename().string());
-            Show(Joined(WithValue(BilingualText{"%s：", "%s:"}, failed.back()), outcome.reason),
+            Show(platform::Joined(platform::WithValue(platform::BilingualText{"%s：", "%s:"}, failed.back()),
+                                  outcome.reason),
                  platform::kBoxError);
         } else {
             for (const std::string& produced : outcome.produced) listText += produced + "\n";
@@ -368,7 +370,8 @@ BatchReport BatchDriver::Folder(const BatchRequest& request) {
     std::string listError;
     report.listWritten = list.Close(listOutput) && CommitOutputs({listOutput}, listError);
     if (!report.listWritten)
-        Show(WithValue(msg::kWriteLogFailed, listPath.string() + (listError.empty() ? "" : ": " + listError)),
+        Show(platform::WithValue(msg::kWriteLogFailed,
+                                 listPath.string() + (listError.empty() ? "" : ": " + listError)),
              platform::kBoxError);
 
     if (report.stoppedOnDualHead) {
@@ -376,7 +379,7 @@ BatchReport BatchDriver::Folder(const BatchRequest& request) {
         return report;
     }
     if (!failed.empty()) {
-        BilingualText text = msg::kFailedCount;
+        platform::BilingualText text = msg::kFailedCount;
         text.chinese += std::to_string(failed.size()) + "\n" + msg::kFailedNames.chinese;
         text.english += std::to_string(failed.size()) + "\n" + msg::kFailedNames.english;
         for (const std::string& name : failed) {
@@ -385,7 +388,7 @@ BatchReport BatchDriver::Folder(const BatchRequest& request) {
         }
         Show(text, platform::kBoxError);
     } else {
-        BilingualText text = msg::kAllConverted;
+        platform::BilingualText text = msg::kAllConverted;
         for (const std::string& name : splitNames) {
             text.chinese += "\n" + msg::kSplitNotePrefix.chinese + name + msg::kSplitNoteSuffix.chinese;
             text.english += "\n" + msg::kSplitNotePrefix.english + name + msg::kSplitNoteSuffix.english;

@@ -64,8 +64,8 @@ struct FileOutcome {
     std::filesystem::path source;
     int result = 0;                     // -1 dual head refused for XTF, 0 failed, n >= 1 files written
     std::vector<std::string> produced;  // names of the files written, in order
-    BilingualText reason;               // why it failed
-    BilingualText warning;              // converted, but with something to say
+    platform::BilingualText reason;     // why it failed
+    platform::BilingualText warning;    // converted, but with something to say
 };
 
 struct BatchReport {
@@ -83,9 +83,9 @@ class BatchDriver {
     // Progress of the file(s) at work; called from the converting threads, one call at a time.
     std::function<void(const BatchProgress&)> onProgress;
     // The question box (Yes/No) before a folder run; true to go on. Unset: yes.
-    std::function<bool(const BilingualText&)> confirm;
+    std::function<bool(const platform::BilingualText&)> confirm;
     // Every message of the run, in order, with its box type; unset: platform::ShowBilingualMessage.
-    std::function<void(const BilingualText&, unsigned boxType)> show;
+    std::function<void(const platform::BilingualText&, unsigned boxType)> show;
 
     BatchReport Convert(const BatchRequest& request);
 
@@ -101,7 +101,7 @@ class BatchDriver {
     FileOutcome ConvertUnguarded(const BatchRequest& request, const std::filesystem::path& source,
                                  const std::filesystem::path& target, std::vector<PendingOutput>& pending,
                                  const std::function<void(bool, int)>& progress) const;
-    void Show(const BilingualText& text, unsigned boxType) const;
+    void Show(const platform::BilingualText& text, unsigned boxType) const;
     BatchReport Single(const BatchRequest& request);
     BatchReport Folder(const BatchRequest& request);
 };

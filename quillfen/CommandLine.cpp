@@ -243,7 +243,11 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     if (request.resetCoordinateSystem) {
         std::error_code ec;
         if (std::filesystem::exists(cl.settingsFile, ec)) {
-            geodesy::ReadParaOfGeo(request.ownParameters, cl.settingsFile);
+            if (const platform::LoadStatus read =
+                    geodesy::ReadParaOfGeo(request.ownParameters, cl.settingsFile);
+                !read.Ok()) {
+                platform::ShowBilingualMessage(read.error, platform::kBoxError);
+            }
         } else if (cl.settingsFile != "Quillfen.ini") {
             err << "quillfen: the settings file " << cl.settingsFile.string() << " does not exist\n";
             return 2;
@@ -266,7 +270,9 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
                 << (p.starting ? (cl.english ? "Init ..." : "初始化中...") : "100 %") << "\n";
         };
     }
-    driver.confirm = [](const BilingualText&) { return true; };  // the options were given on purpose
+    driver.confirm = [](const platform::BilingualText&) {
+        return true;
+    };  // the options were given on purpose
     const BatchReport report = driver.Convert(request);
     platform::SetMessagePresenter(nullptr);
 

@@ -66,7 +66,7 @@ class HsxRun {
                 PendingOutput done;
                 FlushText();
                 if (!file_.Close(done)) {
-                    out.error = WithValue(msg::kWriteFailed, path.string() + ": " + file_.Error());
+                    out.error = platform::WithValue(msg::kWriteFailed, path.string() + ": " + file_.Error());
                     return Failed(out);
                 }
                 out.outputs.push_back(done);
@@ -104,7 +104,7 @@ class HsxRun {
         FlushText();
         PendingOutput done;
         if (!file_.Close(done)) {
-            out.error = WithValue(msg::kWriteFailed, path.string() + ": " + file_.Error());
+            out.error = platform::WithValue(msg::kWriteFailed, path.string() + ": " + file_.Error());
             return Failed(out);
         }
         out.outputs.push_back(done);
@@ -344,7 +344,7 @@ WriteOutcome WriteHsx(RawDataReader& reader, const std::filesystem::path& path,
                       const ConversionSettings& settings, const PingProgress& progress) {
     WriteOutcome out;
     if (reader.Pings().empty()) {
-        out.error = WithValue(msg::kNoPings, path.filename().string());
+        out.error = platform::WithValue(msg::kNoPings, path.filename().string());
         reader.ClearLists();
         return out;
     }

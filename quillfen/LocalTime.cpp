@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "marivane/acquisition/Records.h"
+#include "marivane/acquisition/PacketFields.h"
 
 namespace quillfen {
 namespace {

@@ -3,59 +3,46 @@
 // return them; the batch driver shows them, in the order of the files, through the platform's
 // bilingual messages.
 
-#include <string>
-#include <string_view>
+#include "platform/BilingualText.h"
 
 namespace quillfen {
-
-struct BilingualText {
-    std::string chinese, english;
-
-    bool Empty() const { return chinese.empty() && english.empty(); }
-    const std::string& In(bool englishLanguage) const { return englishLanguage ? english : chinese; }
-};
-
-// Replaces the first "%s" of both forms with `value`.
-BilingualText WithValue(const BilingualText& text, std::string_view value);
-// Both forms of `a` followed by both forms of `b`, joined by `separator`.
-BilingualText Joined(const BilingualText& a, const BilingualText& b, std::string_view separator = "\n");
 
 namespace msg {
 
 // Reader.
-extern const BilingualText kOpenFailed;
-extern const BilingualText kReadFailed;
-extern const BilingualText kSourceShortened;
-extern const BilingualText kEmptyFile;
-extern const BilingualText kTruncatedHeader;
-extern const BilingualText kUnknownFormat;
-extern const BilingualText kDamaged;
-extern const BilingualText kNoPings;
+extern const platform::BilingualText kOpenFailed;
+extern const platform::BilingualText kReadFailed;
+extern const platform::BilingualText kSourceShortened;
+extern const platform::BilingualText kEmptyFile;
+extern const platform::BilingualText kTruncatedHeader;
+extern const platform::BilingualText kUnknownFormat;
+extern const platform::BilingualText kDamaged;
+extern const platform::BilingualText kNoPings;
 
 // Writers.
-extern const BilingualText kNewHsxFailed;
-extern const BilingualText kNewXtfFailed;
-extern const BilingualText kWriteFailed;
+extern const platform::BilingualText kNewHsxFailed;
+extern const platform::BilingualText kNewXtfFailed;
+extern const platform::BilingualText kWriteFailed;
 
 // Batch driver.
-extern const BilingualText kAdjustmentOutOfRange;
-extern const BilingualText kSetDataAndOutput;
-extern const BilingualText kDualHeadXtf;
-extern const BilingualText kConversionSuccessful;
-extern const BilingualText kConversionSuccessfulSplit;  // "%d" files
-extern const BilingualText kConversionFailed;
-extern const BilingualText kTypeNotSupported;
-extern const BilingualText kResetAntennaQuestion;
-extern const BilingualText kNoRawFiles;
-extern const BilingualText kOpenLogFailed;
-extern const BilingualText kWriteLogFailed;
-extern const BilingualText kFailedCount;
-extern const BilingualText kFailedNames;
-extern const BilingualText kAllConverted;
-extern const BilingualText kSplitNotePrefix;
-extern const BilingualText kSplitNoteSuffix;
-extern const BilingualText kInit;
-extern const BilingualText kStopped;
+extern const platform::BilingualText kAdjustmentOutOfRange;
+extern const platform::BilingualText kSetDataAndOutput;
+extern const platform::BilingualText kDualHeadXtf;
+extern const platform::BilingualText kConversionSuccessful;
+extern const platform::BilingualText kConversionSuccessfulSplit;  // "%d" files
+extern const platform::BilingualText kConversionFailed;
+extern const platform::BilingualText kTypeNotSupported;
+extern const platform::BilingualText kResetAntennaQuestion;
+extern const platform::BilingualText kNoRawFiles;
+extern const platform::BilingualText kOpenLogFailed;
+extern const platform::BilingualText kWriteLogFailed;
+extern const platform::BilingualText kFailedCount;
+extern const platform::BilingualText kFailedNames;
+extern const platform::BilingualText kAllConverted;
+extern const platform::BilingualText kSplitNotePrefix;
+extern const platform::BilingualText kSplitNoteSuffix;
+extern const platform::BilingualText kInit;
+extern const platform::BilingualText kStopped;
 
 }  // namespace msg
 }  // namespace quillfen

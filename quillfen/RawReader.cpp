@@ -8,12 +8,13 @@
 
 #include "marivane/acquisition/BeamAngleTables.h"
 #include "marivane/acquisition/Framer.h"
+#include "marivane/acquisition/PacketDispatch.h"
+#include "marivane/acquisition/PacketFields.h"
 #include "marivane/acquisition/PacketFormat.h"
-#include "marivane/acquisition/PacketHandlers.h"
-#include "marivane/acquisition/RawFile.h"
 #include "platform/Binary.h"
 #include "platform/FixedText.h"
 #include "platform/NumberText.h"
+#include "quillfen/RawFileLayout.h"
 
 namespace quillfen {
 namespace {
@@ -25,76 +26,32 @@ constexpr std::string_view kTextFormat = "1.1.0";
 constexpr std::string_view kBinaryFormat = "1.2.0";
 
 // Where each sensor's seven values lie in the device block, in installation set order.
-constexpr std::size_t kSensorOffsets[5] = {marivane::kRawDeviceTransducer, marivane::kRawDeviceTransducer2,
-                                           marivane::kRawDeviceGnss, marivane::kRawDeviceAttitude,
-                                           marivane::kRawDeviceCompass};
+constexpr std::size_t kSensorOffsets[5] = {rawfile::kDeviceTransducer, rawfile::kDeviceTransducer2,
+                                           rawfile::kDeviceGnss, rawfile::kDeviceAttitude,
+                                           rawfile::kDeviceCompass};
 
-// True when the fields up to `end` lie before the packet's tail.
-bool Holds(std::span<const std::uint8_t> packet, std::size_t end) {
-    return packet.size() >= marivane::packet::kTailSize && end <= packet.size() - marivane::packet::kTailSize;
-}
+using marivane::packet::FullPingLayout;
+using marivane::packet::Holds;
 
-// uint16 year, five uint8 (month, day, hour, minute, second), a reserved byte, uint32 microseconds.
+// The fields of the clock block at `yearAt` as the sample lists take them.
 ClockReading ReadClock(const std::uint8_t* p, std::size_t yearAt, std::size_t microsecondsAt) {
-    ClockReading c;
-    c.year = LoadLE<std::uint16_t>(p + yearAt);
-    c.month = p[yearAt + 2];
-    c.day = p[yearAt + 3];
-    c.hour = p[yearAt + 4];
-    c.minute = p[yearAt + 5];
-    c.secondMicros =
-        static_cast<std::int64_t>(p[yearAt + 6]) * 1000000 + LoadLE<std::uint32_t>(p + microsecondsAt);
-    return c;
+    const marivane::packet::PacketClock c = marivane::packet::ReadClock(p, yearAt, microsecondsAt);
+    ClockReading out;
+    out.year = c.year;
+    out.month = c.month;
+    out.day = c.day;
+    out.hour = c.hour;
+    out.minute = c.minute;
+    out.secondMicros = c.SecondMicros();
+    return out;
 }
 
-// Whole degrees toward zero as the acquisition decoders take a tilt; not-a-number gives 0.
-std::int32_t WholeDegrees(float v) {
-    if (std::isnan(v))
-        return 0;
-    if (v >= 2.0e9f)
-        return std::numeric_limits<std::int32_t>::max();
-    if (v <= -2.0e9f)
-        return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(v);
-}
-
-void CopyModel(char (&model)[8], const std::uint8_t* p) {
-    std::memset(model, 0, sizeof model);
-    for (std::size_t i = 0; i < 7 && p[i] != 0; ++i) model[i] = static_cast<char>(p[i]);
-}
-
-// Where the beams of a full ping packet lie: the count taken (at most the slots) and the offsets of
-// the range samples and of the angles; false when the packet is too short for them.
-struct FullPingLayout {
-    std::size_t beams = 0, anglesAt = 0;
-};
 bool LayOutFullPing(std::span<const std::uint8_t> packet, FullPingLayout& layout) {
-    namespace f = marivane::packet::ping;
-    if (!Holds(packet, f::kSamples))
-        return false;
-    const std::size_t declared = LoadLE<std::uint16_t>(packet.data() + f::kBeamCount);
-    layout.beams = std::min<std::size_t>(declared, kBeamSlots);
-    layout.anglesAt = f::kSamples + 6 * (declared + (declared & 1));
-    return Holds(packet, f::kSamples + 2 * layout.beams) && Holds(packet, layout.anglesAt + 2 * layout.beams);
+    return marivane::packet::LayOutFullPing(packet, kBeamSlots, layout);
 }
 
-// The beam count of a short ping packet; false when the packet is too short for its samples.
 bool LayOutShortPing(std::span<const std::uint8_t> packet, std::size_t& beams) {
-    namespace f = marivane::packet::shortping;
-    if (!Holds(packet, f::kSamples))
-        return false;
-    beams = std::min<std::size_t>(LoadLE<std::uint16_t>(packet.data() + f::kBeamCount), kBeamSlots);
-    return Holds(packet, f::kSamples + 2 * beams);
-}
-
-// The built-in table a short ping's angles come from, as the acquisition program chooses it.
-marivane::ShortPingAngles ShortPingTable(std::span<const std::uint8_t> packet) {
-    namespace f = marivane::packet::shortping;
-    namespace fp = marivane::packet::ping;
-    const std::uint8_t* p = packet.data();
-    return marivane::ChooseShortPingAngles(
-        platform::GetFixedText(reinterpret_cast<const char*>(p + fp::kModel), 8), p[f::kMode],
-        WholeDegrees(LoadLE<float>(p + f::kTilt)), LoadLE<float>(p + f::kOpeningAngle));
+    return marivane::packet::LayOutShortPing(packet, kBeamSlots, beams);
 }
 
 // `beams` little-endian counts times `scale` times `factor` (a ping's travel times and angles); a
@@ -103,8 +60,9 @@ marivane::ShortPingAngles ShortPingTable(std::span<const std::uint8_t> packet) {
 template <typename Count>
 void ScaledCounts(const std::uint8_t* counts, std::size_t beams, float scale, float factor,
                   std::array<float, kBeamSlots>& out) {
-    constexpr float kLargestCount = std::is_signed_v<Count> ? -static_cast<float>(std::numeric_limits<Count>::min())
-                                                            : static_cast<float>(std::numeric_limits<Count>::max());
+    constexpr float kLargestCount = std::is_signed_v<Count>
+                                        ? -static_cast<float>(std::numeric_limits<Count>::min())
+                                        : static_cast<float>(std::numeric_limits<Count>::max());
     if (std::isfinite(kLargestCount * std::fabs(scale))) {
         for (std::size_t i = 0; i < beams; ++i)
             out[i] = static_cast<float>(LoadLE<Count>(counts + 2 * i)) * scale * factor;
@@ -118,13 +76,14 @@ void ScaledCounts(const std::uint8_t* counts, std::size_t beams, float scale, fl
 void FullPingAngles(std::span<const std::uint8_t> packet, const FullPingLayout& layout,
                     std::array<float, kBeamSlots>& angle) {
     ScaledCounts<std::int16_t>(packet.data() + layout.anglesAt, layout.beams,
-                               LoadLE<float>(packet.data() + marivane::packet::ping::kAngleScale), 1.0f, angle);
+                               LoadLE<float>(packet.data() + marivane::packet::ping::kAngleScale), 1.0f,
+                               angle);
 }
 
 // The angles of a short ping packet of `beams` beams from its built-in table; false when no table fits.
 bool ShortPingTableAngles(std::span<const std::uint8_t> packet, std::size_t beams,
                           std::array<float, kBeamSlots>& angle) {
-    const marivane::ShortPingAngles angles = ShortPingTable(packet);
+    const marivane::ShortPingAngles angles = marivane::packet::ShortPingTableOf(packet);
     if (angles.table == nullptr)
         return false;
     for (std::size_t i = 0; i < beams; ++i) angle[i] = FiniteFloat((*angles.table)[i] - angles.shift);
@@ -135,29 +94,21 @@ bool ShortPingTableAngles(std::span<const std::uint8_t> packet, std::size_t beam
 // beams are decoded from the file when a writer asks for them.
 class PacketCollector final : public marivane::PacketDecoder {
   public:
-    PacketCollector(SampleLists& lists, const std::uint8_t* fileStart) : lists_(lists), fileStart_(fileStart) {}
+    PacketCollector(SampleLists& lists, const std::uint8_t* fileStart)
+        : lists_(lists), fileStart_(fileStart) {}
 
     bool Decode(std::span<const std::uint8_t> packet) override {
-        namespace pk = marivane::packet;
-        if (packet.size() < pk::kHeaderSize)
-            return Malformed();
-        switch (LoadLE<std::uint32_t>(packet.data() + pk::kOffType)) {
-            case pk::kTypePingHead1:
-                return FullPing(packet, 0);
-            case pk::kTypePingHead2:
-                return FullPing(packet, 1);
-            case pk::kTypeShortPing:
-                return ShortPing(packet);
-            case pk::kTypeGnss:
-                return Fix(packet);
-            case pk::kTypeHeading:
-                return Heading(packet);
-            case pk::kTypeAttitude:
-                return Attitude(packet);
-            default:
-                return true;  // consumed silently
-        }
+        return marivane::packet::DispatchPacket(packet, *this);  // the time signal is consumed silently
     }
+
+    bool RejectShortPacket() { return Malformed(); }
+    bool DecodePing(std::span<const std::uint8_t> packet, std::uint8_t head) {
+        return FullPing(packet, head);
+    }
+    bool DecodeShortPing(std::span<const std::uint8_t> packet) { return ShortPing(packet); }
+    bool DecodeGnss(std::span<const std::uint8_t> packet) { return Fix(packet); }
+    bool DecodeHeading(std::span<const std::uint8_t> packet) { return Heading(packet); }
+    bool DecodeAttitude(std::span<const std::uint8_t> packet) { return Attitude(packet); }
 
     std::uint64_t malformed = 0;
 
@@ -190,10 +141,9 @@ class PacketCollector final : public marivane::PacketDecoder {
         RawPing* ping = lists_.BeginPing(ReadClock(p, f::kYear, f::kMicroseconds), head);
         if (ping == nullptr)
             return false;
-        ping->firstInteger = platform::LeadingInt(
-            platform::GetFixedText(reinterpret_cast<const char*>(p + f::kDeviceNumber), 8));
+        ping->firstInteger = marivane::packet::DeviceNumber(packet);
         ping->pingNumber = LoadLE<std::uint32_t>(p + f::kPingNumber);
-        CopyModel(ping->model, p + f::kModel);
+        marivane::packet::CopyModel(ping->model, p + f::kModel);
         ping->flags = LoadLE<std::uint16_t>(p + f::kPingFlags);
         ping->soundVelocity = FiniteFloat(LoadLE<float>(p + f::kSoundVelocity));
         ping->beams = PlaceOf(packet, BeamStore::FullPacket);
@@ -215,11 +165,11 @@ class PacketCollector final : public marivane::PacketDecoder {
         if (ping == nullptr)
             return false;
         ping->pingNumber = LoadLE<std::uint32_t>(p + fp::kPingNumber);
-        CopyModel(ping->model, p + fp::kModel);
+        marivane::packet::CopyModel(ping->model, p + fp::kModel);
         ping->flags = p[f::kStabilisation];
         ping->soundVelocity = FiniteFloat(LoadLE<float>(p + f::kSoundVelocity));
         ping->beams = PlaceOf(packet, BeamStore::ShortPacket);
-        if (ShortPingTable(packet).table != nullptr) {
+        if (marivane::packet::ShortPingTableOf(packet).table != nullptr) {
             OwnAngles();
         } else {
             angleLimit_ = std::min(angleLimit_, beams);
@@ -235,14 +185,14 @@ class PacketCollector final : public marivane::PacketDecoder {
         if (!Holds(packet, f::kGnssEnd))
             return Malformed();
         const std::uint8_t* p = packet.data();
+        const marivane::packet::GnssFields fields = marivane::packet::ReadGnss(p);
         FixReading fix;
-        fix.latitude = LoadLE<double>(p + f::kLatitude);
-        fix.longitude = LoadLE<double>(p + f::kLongitude);
-        fix.quality = p[f::kQuality];
-        fix.satellites = p[f::kSatellites];
-        fix.hdop = LoadLE<float>(p + f::kHdop);
-        fix.height = static_cast<double>(LoadLE<float>(p + f::kAltitude)) +
-                     static_cast<double>(LoadLE<float>(p + f::kGeoidSeparation));
+        fix.latitude = fields.latitude;
+        fix.longitude = fields.longitude;
+        fix.quality = fields.quality;
+        fix.satellites = fields.satellites;
+        fix.hdop = fields.hdop;
+        fix.height = fields.height;
         return lists_.AddFix(ReadClock(p, f::kYear, f::kMicroseconds), fix);
     }
 
@@ -251,7 +201,7 @@ class PacketCollector final : public marivane::PacketDecoder {
         if (!Holds(packet, f::kHeadingEnd))
             return Malformed();
         const std::uint8_t* p = packet.data();
-        return lists_.AddHeading(ReadClock(p, f::kYear, f::kMicroseconds), LoadLE<float>(p + f::kHeading));
+        return lists_.AddHeading(ReadClock(p, f::kYear, f::kMicroseconds), marivane::packet::ReadHeading(p));
     }
 
     bool Attitude(std::span<const std::uint8_t> packet) {
@@ -259,8 +209,9 @@ class PacketCollector final : public marivane::PacketDecoder {
         if (!Holds(packet, f::kAttitudeEnd))
             return Malformed();
         const std::uint8_t* p = packet.data();
-        return lists_.AddAttitude(ReadClock(p, f::kYear, f::kMicroseconds), LoadLE<float>(p + f::kPitch),
-                                  LoadLE<float>(p + f::kRoll), LoadLE<float>(p + f::kHeave));
+        const marivane::packet::AttitudeFields attitude = marivane::packet::ReadAttitude(p);
+        return lists_.AddAttitude(ReadClock(p, f::kYear, f::kMicroseconds), attitude.pitch, attitude.roll,
+                                  attitude.heave);
     }
 
     SampleLists& lists_;
@@ -270,8 +221,8 @@ class PacketCollector final : public marivane::PacketDecoder {
     std::size_t angleLimit_ = kBeamSlots;
 };
 
-marivane::SensorOffsets ReadOffsets(const std::uint8_t* at) {
-    marivane::SensorOffsets values{};
+std::array<double, 7> ReadOffsets(const std::uint8_t* at) {
+    std::array<double, 7> values{};
     for (std::size_t i = 0; i < values.size(); ++i) values[i] = Finite(LoadLE<double>(at + 8 * i));
     return values;
 }
@@ -350,7 +301,7 @@ RawDataReader::OpenResult RawDataReader::OpenRawFile(const std::filesystem::path
         case platform::MappedFile::Status::Ok:
             break;
         case platform::MappedFile::Status::ReadFailed:
-            return {OpenStatus::ReadFailed, WithValue(msg::kReadFailed, path.string())};
+            return {OpenStatus::ReadFailed, platform::WithValue(msg::kReadFailed, path.string())};
         default:
             return {OpenStatus::OpenFailed, msg::kOpenFailed};
     }
@@ -378,7 +329,7 @@ RawDataReader::OpenResult RawDataReader::Read(const ReaderOptions& options, cons
     }
     if (file_.Shortened()) {
         lists_.Reset();
-        return {OpenStatus::ReadFailed, WithValue(msg::kReadFailed, name)};
+        return {OpenStatus::ReadFailed, platform::WithValue(msg::kReadFailed, name)};
     }
 
     if (options.surfaceSoundVelocity) {
@@ -395,60 +346,49 @@ RawDataReader::OpenResult RawDataReader::Read(const ReaderOptions& options, cons
 
 RawDataReader::OpenResult RawDataReader::ReadParameters(ByteCursor& source, const ReaderOptions& options,
                                                         const std::string& name) {
-    std::array<std::uint8_t, marivane::kRawFilePreambleSize> preamble{};
-    const std::size_t got = source.Read(preamble.data(), marivane::kRawFileHeaderSize);
+    std::array<std::uint8_t, rawfile::kPreambleSize> preamble{};
+    const std::size_t got = source.Read(preamble.data(), rawfile::kHeaderSize);
     if (got == 0)
-        return {OpenStatus::Empty, WithValue(msg::kEmptyFile, name)};
-    if (got < marivane::kRawFileHeaderSize)
-        return {OpenStatus::Truncated, WithValue(msg::kTruncatedHeader, name)};
+        return {OpenStatus::Empty, platform::WithValue(msg::kEmptyFile, name)};
+    if (got < rawfile::kHeaderSize)
+        return {OpenStatus::Truncated, platform::WithValue(msg::kTruncatedHeader, name)};
 
     const std::uint32_t areaSize = LoadLE<std::uint32_t>(preamble.data());
     const std::string version = platform::GetFixedText(
-        reinterpret_cast<const char*>(preamble.data() + marivane::kRawHeaderFormatVersion), 8);
-    const bool legacy = areaSize == marivane::kRawLegacyAreaSize && version == kLegacyFormat;
-    const bool text = areaSize == marivane::kRawBinaryAreaSize && version == kTextFormat;
-    const bool binary = areaSize == marivane::kRawBinaryAreaSize && version == kBinaryFormat;
+        reinterpret_cast<const char*>(preamble.data() + rawfile::kHeaderFormatVersion), 8);
+    const bool legacy = areaSize == rawfile::kLegacyAreaSize && version == kLegacyFormat;
+    const bool text = areaSize == rawfile::kAreaSize && version == kTextFormat;
+    const bool binary = areaSize == rawfile::kAreaSize && version == kBinaryFormat;
     if (!legacy && !text && !binary) {
         return {OpenStatus::UnknownFormat,
-                WithValue(msg::kUnknownFormat,
-                          name + " (" + std::to_string(areaSize) + ", \"" + Shown(version) + "\")")};
+                platform::WithValue(msg::kUnknownFormat, name + " (" + std::to_string(areaSize) + ", \"" +
+                                                             Shown(version) + "\")")};
     }
 
-    const std::size_t areaGot = source.Read(preamble.data() + marivane::kRawFileHeaderSize, areaSize);
+    const std::size_t areaGot = source.Read(preamble.data() + rawfile::kHeaderSize, areaSize);
     if (areaGot < areaSize)
-        return {OpenStatus::Truncated, WithValue(msg::kTruncatedHeader, name)};
+        return {OpenStatus::Truncated, platform::WithValue(msg::kTruncatedHeader, name)};
 
-    const std::span<const std::uint8_t, marivane::kRawDeviceBlockSize> block(
-        preamble.data() + marivane::kRawFileHeaderSize, marivane::kRawDeviceBlockSize);
+    const std::span<const std::uint8_t, rawfile::kDeviceBlockSize> block(
+        preamble.data() + rawfile::kHeaderSize, rawfile::kDeviceBlockSize);
     formatVersion_ = version;
+    for (std::size_t s = 0; s < 5; ++s) {
+        if (legacy && s == kSonarHead2)
+            continue;  // the legacy block has no second head
+        const std::array<double, 7> values = ReadOffsets(block.data() + kSensorOffsets[s]);
+        for (std::size_t k = 0; k < 7; ++k) installation_[s][k] = FiniteFloat(values[k]);
+    }
+    dualHead_ = !legacy && block[rawfile::kDeviceDualHead] != 0;
+    if (legacy) {
+        fileParameters_ = ParaOfGeoFromLegacyBlock(block);
+    } else {
+        geodesy::FromBlock(
+            std::span<const std::uint8_t>(preamble).subspan(rawfile::kHeaderSize + rawfile::kDeviceBlockSize),
+            fileParameters_);
+    }
     if (binary) {
-        const marivane::RawPreambleResult parsed = marivane::ParseRawFilePreamble(preamble);
-        if (!parsed.Ok())  // cannot happen after the checks above; kept as a guard
-            return {OpenStatus::UnknownFormat, WithValue(msg::kUnknownFormat, name)};
-        const marivane::RawFileDevice& d = parsed.preamble.device;
-        const marivane::SensorOffsets* groups[5] = {&d.transducer, &d.transducer2, &d.gnss, &d.attitude,
-                                                    &d.compass};
-        for (std::size_t s = 0; s < 5; ++s) {
-            for (std::size_t k = 0; k < 7; ++k) installation_[s][k] = FiniteFloat((*groups[s])[k]);
-        }
-        dualHead_ = d.dualHead != 0;
-        fileParameters_ = parsed.preamble.geo;
         format_ = BodyFormat::Binary;
     } else {
-        for (std::size_t s = 0; s < 5; ++s) {
-            if (legacy && s == kSonarHead2)
-                continue;  // the legacy block has no second head
-            const marivane::SensorOffsets values = ReadOffsets(block.data() + kSensorOffsets[s]);
-            for (std::size_t k = 0; k < 7; ++k) installation_[s][k] = FiniteFloat(values[k]);
-        }
-        dualHead_ = !legacy && block[marivane::kRawDeviceDualHead] != 0;
-        if (legacy) {
-            fileParameters_ = ParaOfGeoFromLegacyBlock(block);
-        } else {
-            geodesy::FromBlock(std::span<const std::uint8_t>(preamble).subspan(marivane::kRawFileHeaderSize +
-                                                                               marivane::kRawDeviceBlockSize),
-                               fileParameters_);
-        }
         inputs_ = ReadInputSettings(block);
         format_ = BodyFormat::Text;
     }
@@ -463,8 +403,8 @@ void RawDataReader::ReadBinaryBody(ByteCursor& source) {
     // damaged stretches are passed over exactly as in the live stream; the bytes are not copied.
     PacketCollector collector(lists_, source.bytes.data());
     marivane::Framer framer(&collector, nullptr, kRestartFill);
-    if (fileSize_ > marivane::kRawFilePreambleSize)
-        lists_.pings.reserve((fileSize_ - marivane::kRawFilePreambleSize) / 4244 + 1);
+    if (fileSize_ > rawfile::kPreambleSize)
+        lists_.pings.reserve((fileSize_ - rawfile::kPreambleSize) / 4244 + 1);
 
     std::size_t fill = 0;
     bool continuing = true;
@@ -475,7 +415,8 @@ void RawDataReader::ReadBinaryBody(ByteCursor& source) {
             break;
         source.at += got;
         fill += got;
-        const marivane::FrameResult r = framer.FrameWindow(source.bytes.data() + (source.at - fill), fill, continuing);
+        const marivane::FrameResult r =
+            framer.FrameWindow(source.bytes.data() + (source.at - fill), fill, continuing);
         fill = r.fill;
         continuing = true;
         if (fill > kRestartFill) {

@@ -11,8 +11,8 @@
 //   1768 "1.2.0"  as "1.1.0", then sonar packets framed exactly as the live stream is
 // Any other header reads nothing.
 
-#include <cstddef>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -84,7 +84,7 @@ class RawDataReader {
     // open failure it is "Open the File Failed", otherwise it says what is wrong with the file.
     struct OpenResult {
         OpenStatus status = OpenStatus::Ok;
-        BilingualText message;
+        platform::BilingualText message;
         bool Ok() const { return status == OpenStatus::Ok; }
     };
     OpenResult OpenRawFile(const std::filesystem::path& path, const ReaderOptions& options = {});

@@ -63,7 +63,7 @@ void RefuseIfSourceShortened(const RawDataReader& reader, const std::filesystem:
     DiscardOutputs(out.outputs);
     out.outputs.clear();
     out.files = 0;
-    out.error = WithValue(msg::kSourceShortened, path.filename().string());
+    out.error = platform::WithValue(msg::kSourceShortened, path.filename().string());
 }
 
 }  // namespace quillfen

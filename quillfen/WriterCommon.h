@@ -68,7 +68,7 @@ using PingProgress = std::function<void(std::size_t done, std::size_t total)>;
 struct WriteOutcome {
     int files = 0;                       // complete files written; 0 when the run failed
     std::vector<PendingOutput> outputs;  // still under temporary names, in the order written
-    BilingualText error;                 // why the run failed
+    platform::BilingualText error;       // why the run failed
 
     bool Ok() const { return files > 0; }
 };

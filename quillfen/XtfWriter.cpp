@@ -134,7 +134,6 @@ class XtfFormatter {
     }
 
   private:
-
     void Attitude(std::uint8_t* p, const RawAttitude& a) {
         std::memset(p, 0, kXtfPacketSize);
         StoreLE<std::uint16_t>(p, kMagic);
@@ -380,7 +379,8 @@ class XtfRun {
             WriteParts(file, output);
             PendingOutput done;
             if (!output.Close(done)) {
-                out.error = WithValue(msg::kWriteFailed, file.path.string() + ": " + output.Error());
+                out.error =
+                    platform::WithValue(msg::kWriteFailed, file.path.string() + ": " + output.Error());
                 return Failed(out);
             }
             out.outputs.push_back(done);
@@ -393,7 +393,7 @@ class XtfRun {
 
   private:
     static constexpr std::uint64_t kCheckpointBytes = 64u << 10;  // places where a part may begin
-    static constexpr std::uint64_t kBytesPerPart = 8u << 20;     // smaller files are written whole
+    static constexpr std::uint64_t kBytesPerPart = 8u << 20;      // smaller files are written whole
 
     static WriteOutcome& Failed(WriteOutcome& out) {
         DiscardOutputs(out.outputs);
@@ -605,7 +605,7 @@ WriteOutcome WriteXtfInParts(RawDataReader& reader, const std::filesystem::path&
     WriteOutcome out;
     if (reader.Pings().empty() || (flavour != 1 && flavour != 2)) {
         if (reader.Pings().empty())
-            out.error = WithValue(msg::kNoPings, path.filename().string());
+            out.error = platform::WithValue(msg::kNoPings, path.filename().string());
         reader.ClearLists();
         return out;
     }

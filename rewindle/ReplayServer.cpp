@@ -5,23 +5,9 @@
 #include "rewindle/ReplayMessages.h"
 
 namespace rewindle {
-namespace {
-
-platform::TcpServerOptions ServerOptions(const ReplayServerOptions& options,
-                                         std::function<void(platform::TcpServerFault, int)> onFault) {
-    platform::TcpServerOptions out;
-    out.port = options.port;
-    out.bindAddress = options.bindAddress;
-    out.backlog = 10;
-    out.clientBufferBytes = 64 * 1024;
-    out.onFault = std::move(onFault);
-    return out;
-}
-
-}  // namespace
-
 ReplayServer::ReplayServer(ReplayServerOptions options)
-    : server_(ServerOptions(options, [this](platform::TcpServerFault fault, int) { OnFault(fault); })) {}
+    : server_(platform::DataServerOptions(options.port, std::move(options.bindAddress),
+                                          [this](platform::TcpServerFault fault, int) { OnFault(fault); })) {}
 
 ReplayServer::~ReplayServer() {
     server_.Stop();

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "platform/Binary.h"
-#include "platform/Message.h"
 
 namespace marivane {
 namespace {
@@ -14,17 +13,6 @@ namespace {
 constexpr std::uint16_t kMessageHead = 0x4B51;  // "QK"
 constexpr std::uint16_t kMessageTail = 0x5256;  // "VR"
 constexpr std::uint8_t kMessageKind = 1;
-
-platform::TcpServerOptions ServerOptions(const CoverageServerOptions& options,
-                                         std::function<void(platform::TcpServerFault, int)> onFault) {
-    platform::TcpServerOptions out;
-    out.port = options.port;
-    out.bindAddress = options.bindAddress;
-    out.backlog = 10;
-    out.clientBufferBytes = 64 * 1024;
-    out.onFault = std::move(onFault);
-    return out;
-}
 
 }  // namespace
 
@@ -84,7 +72,8 @@ std::vector<std::uint8_t> BuildCoverageMessage(std::span<const CoverageRecord> r
 CoverageServer::CoverageServer(CoverageServerOptions options, GridToGeoFunction toGeo)
     : options_(std::move(options)),
       toGeo_(std::move(toGeo)),
-      server_(ServerOptions(options_, [this](platform::TcpServerFault fault, int) { OnFault(fault); })) {}
+      server_(platform::DataServerOptions(options_.port, options_.bindAddress,
+                                          [this](platform::TcpServerFault fault, int) { OnFault(fault); })) {}
 
 CoverageServer::~CoverageServer() {
     server_.Stop();
@@ -103,25 +92,38 @@ void CoverageServer::Stop() {
 void CoverageServer::OnFault(platform::TcpServerFault fault) {
     switch (fault) {
         case platform::TcpServerFault::CreateFailed:
-            platform::ShowBilingualMessage("Creat Error", "Creat Error");
+            AddFault({"Creat Error", "Creat Error"});
             break;
         case platform::TcpServerFault::BindFailed:
-            platform::ShowBilingualMessage("Bind Error", "Bind Error");
+            AddFault({"Bind Error", "Bind Error"});
             break;
         case platform::TcpServerFault::ListenFailed:
             break;  // no message of its own; the server simply accepts nobody
         case platform::TcpServerFault::ClientBufferFailed:
-            // Reported on the accept thread: shown later on the thread that runs the server.
+            // Reported on the accept thread: handed on at the next round on the thread that runs
+            // the server.
             clientBufferFault_.store(true);
             break;
     }
 }
 
-void CoverageServer::ShowDeferredFault() {
-    if (clientBufferFault_.exchange(false)) {
-        platform::ShowBilingualMessage("g_sockConn_SONARsetsockopt SO_RCVBUF: ",
-                                       "g_sockConn_SONARsetsockopt SO_RCVBUF: ");
-    }
+void CoverageServer::AddFault(platform::BilingualText text) {
+    std::lock_guard lock(faultMutex_);
+    faults_.push_back(std::move(text));
+}
+
+void CoverageServer::TakeDeferredFault() {
+    if (clientBufferFault_.exchange(false))
+        AddFault({"g_sockConn_SONARsetsockopt SO_RCVBUF: ", "g_sockConn_SONARsetsockopt SO_RCVBUF: "});
+}
+
+std::optional<platform::BilingualText> CoverageServer::TakeFault() {
+    std::lock_guard lock(faultMutex_);
+    if (faults_.empty())
+        return std::nullopt;
+    platform::BilingualText text = std::move(faults_.front());
+    faults_.pop_front();
+    return text;
 }
 
 std::size_t CoverageServer::Waiting() const {
@@ -137,7 +139,7 @@ void CoverageServer::AddEdges(std::span<const SwathEdge> edges) {
 }
 
 void CoverageServer::SendCoverage() {
-    ShowDeferredFault();
+    TakeDeferredFault();
     bool restart = false;
     {
         std::lock_guard lock(backlogMutex_);
@@ -160,13 +162,13 @@ void CoverageServer::SendCoverage() {
         }
         restart = result == platform::SendResult::Failed;
     }
-    // Restarting and any message it shows happen without the backlog lock.
+    // Restarting and any fault it reports happen without the backlog lock.
     if (restart)
         Restart();
 }
 
 void CoverageServer::ProbeClient() {
-    ShowDeferredFault();
+    TakeDeferredFault();
     if (!options_.coverageOn || !server_.ClientConnected())
         return;
     if (server_.Probe() == platform::ProbeResult::Gone || server_.Flush() == platform::SendResult::Failed) {

@@ -14,11 +14,13 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "marivane/acquisition/Records.h"
+#include "platform/BilingualText.h"
 #include "platform/TcpServer.h"
 
 namespace marivane {
@@ -65,14 +67,14 @@ struct CoverageServerOptions {
 };
 
 class CoverageServer {
-public:
+  public:
     CoverageServer(CoverageServerOptions options, GridToGeoFunction toGeo);
     ~CoverageServer();
     CoverageServer(const CoverageServer&) = delete;
     CoverageServer& operator=(const CoverageServer&) = delete;
 
-    // Listens and starts the accept thread. A socket that cannot be created shows "Creat Error", a
-    // port that cannot be bound "Bind Error"; the accept thread runs all the same.
+    // Listens and starts the accept thread. A socket that cannot be created reports "Creat Error", a
+    // port that cannot be bound "Bind Error" (see TakeFault); the accept thread runs all the same.
     bool Start();
     // Closes every socket, listens again and restarts the accept thread.
     bool Restart();
@@ -89,19 +91,27 @@ public:
     // rest of a message begun earlier is sent on.
     void ProbeClient();
 
+    // The oldest fault not yet taken, for the caller to show (OK box) on the user-interface thread:
+    // "Creat Error" and "Bind Error" of a start or restart, and a client whose buffers could not be
+    // sized, which the accept thread reports and SendCoverage and ProbeClient hand on.
+    std::optional<platform::BilingualText> TakeFault();
+
     bool CoverageOn() const { return options_.coverageOn; }
     std::size_t Waiting() const;
     bool ClientConnected() const { return server_.ClientConnected(); }
     std::uint16_t Port() const { return server_.Port(); }
     std::size_t PendingBytes() const { return server_.PendingBytes(); }
 
-private:
+  private:
     void OnFault(platform::TcpServerFault fault);
-    void ShowDeferredFault();
+    void AddFault(platform::BilingualText text);
+    void TakeDeferredFault();
 
     CoverageServerOptions options_;
     GridToGeoFunction toGeo_;
     std::atomic<bool> clientBufferFault_{false};
+    std::mutex faultMutex_;
+    std::deque<platform::BilingualText> faults_;  // under faultMutex_
     platform::TcpServer server_;
 
     mutable std::mutex backlogMutex_;

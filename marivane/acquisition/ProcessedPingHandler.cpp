@@ -1,6 +1,7 @@
 #include "marivane/acquisition/ProcessedPingHandler.h"
 
 #include "marivane/acquisition/AcquisitionEngine.h"
+#include "platform/Message.h"
 
 namespace marivane {
 
@@ -13,8 +14,12 @@ void ProcessedPingHandler::OnPingProcessed() {
         coverage_->AddEdges(edges_);
     edges_.clear();
     while (chartEdges_.size() > kChartSwathEdgeCount) chartEdges_.pop_front();
-    if (coverage_ != nullptr)
+    if (coverage_ != nullptr) {
         coverage_->SendCoverage();
+        // On the user-interface thread: the output's faults are shown here, in the order they came.
+        while (const std::optional<platform::BilingualText> fault = coverage_->TakeFault())
+            platform::ShowBilingualMessage(*fault);
+    }
 
     engine_.positionedPings.With([&](std::vector<PositionedPing>& q) { q.swap(pings_); });
     if (consumer_ != nullptr && !pings_.empty())

@@ -6,10 +6,12 @@
 
 #include <cstddef>
 #include <deque>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "marivane/acquisition/Records.h"
+#include "platform/BilingualText.h"
 
 namespace marivane {
 
@@ -25,6 +27,8 @@ class CoverageFeed {
     virtual void AddEdges(std::span<const SwathEdge> edges) = 0;
     // Sends what the backlog holds (and empties it when coverage is off).
     virtual void SendCoverage() = 0;
+    // The oldest fault of the output not yet shown, if any.
+    virtual std::optional<platform::BilingualText> TakeFault() { return std::nullopt; }
 };
 
 // A CoverageFeed over any object with those three members (the coverage server).
@@ -35,6 +39,7 @@ class CoverageFeedOf final : public CoverageFeed {
     bool CoverageOn() const override { return output_.CoverageOn(); }
     void AddEdges(std::span<const SwathEdge> edges) override { output_.AddEdges(edges); }
     void SendCoverage() override { output_.SendCoverage(); }
+    std::optional<platform::BilingualText> TakeFault() override { return output_.TakeFault(); }
 
   private:
     Output& output_;

@@ -102,10 +102,6 @@ struct LastSeenStamps {
     std::int32_t gnssQuality = -1;  // -1 after connecting, until a fix arrives
 };
 
-// Seconds from 1970-01-01 to the given date, plus secondsOfDay; 0.0 (without the seconds) for a
-// year before 1970, a month outside 1..12 or a day outside the month.
-double SecondsSince1970(std::uint32_t year, std::uint32_t month, std::uint32_t day, double secondsOfDay);
-
 // The computer's local time of day in whole seconds (0..86399): the freshness stamps.
 std::uint32_t LocalSecondsOfDay(const platform::Clock& clock);
 std::uint32_t LocalSecondsOfDay();

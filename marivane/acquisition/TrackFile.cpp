@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/BilingualText.h"
 #include "platform/Binary.h"
-#include "platform/Message.h"
 #include "platform/NumberText.h"
 
 namespace marivane {
@@ -119,18 +119,16 @@ void RemoveLoadedTrack(LoadedTrackList& list, const std::filesystem::path& path)
     std::erase_if(list, [&](const LoadedTrack& entry) { return entry.path == path; });
 }
 
-bool LoadTrackFile(LoadedTrackList& list, const std::filesystem::path& path, bool shown) {
+platform::LoadStatus LoadTrackFile(LoadedTrackList& list, const std::filesystem::path& path, bool shown) {
     RemoveLoadedTrack(list, path);
     std::optional<std::vector<TrackPoint>> points = ReadTrackFile(path);
     if (!points) {
         const std::string shownPath = path.string();
-        platform::ShowBilingualMessage(
-            platform::FormatMessageText("打开\"%s\"文件失败", shownPath),
-            platform::FormatMessageText("Failed to open the file\"%s\"", shownPath), platform::kBoxError);
-        return false;
+        return platform::LoadStatus::Failed({platform::FormatMessageText("打开\"%s\"文件失败", shownPath),
+                                   platform::FormatMessageText("Failed to open the file\"%s\"", shownPath)});
     }
     list.push_back(LoadedTrack{path, shown, std::move(*points)});
-    return true;
+    return {};
 }
 
 }  // namespace marivane

@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/LoadStatus.h"
 #include "marivane/acquisition/LockedAppendFile.h"
 #include "marivane/acquisition/Records.h"
 
@@ -64,8 +65,9 @@ using LoadedTrackList = std::vector<LoadedTrack>;
 void RemoveLoadedTrack(LoadedTrackList& list, const std::filesystem::path& path);
 
 // Adds one track file to `list`: any entry with the same path is removed first; on success the new
-// entry (path, shown, points) goes to the end. On failure "Failed to open the file\"<path>\"" is
-// shown and nothing is added (a removed entry stays removed).
-bool LoadTrackFile(LoadedTrackList& list, const std::filesystem::path& path, bool shown);
+// entry (path, shown, points) goes to the end. On failure the status carries "Failed to open the
+// file\"<path>\"" (shown by the caller as a warning with OK and Cancel) and nothing is added (a removed
+// entry stays removed).
+platform::LoadStatus LoadTrackFile(LoadedTrackList& list, const std::filesystem::path& path, bool shown);
 
 }  // namespace marivane

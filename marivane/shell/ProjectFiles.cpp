@@ -80,8 +80,10 @@ void ProjectFiles::RegisterBuiltInSections() {
     SessionState& s = state_;
     sections_.Register(geodesy::kParaOfGeoSection,
                        {[&s](const fs::path& file) {
-                            if (!geodesy::ReadParaOfGeo(s.Geo(), file))
+                            if (const auto read = geodesy::ReadParaOfGeo(s.Geo(), file); !read.Ok()) {
+                                platform::ShowBilingualMessage(read.error, platform::kBoxError);
                                 return false;
+                            }
                             s.Coordinates().Load(s.Geo());
                             return true;
                         },
@@ -113,7 +115,12 @@ void ProjectFiles::RegisterBuiltInSections() {
                        {[&s](const fs::path& file) { return ReadViewColors(s.ViewColours(), file); },
                         [&s](const fs::path& file) { return WriteViewColors(s.ViewColours(), file); }});
     sections_.Register(kSoundVelocitySection,
-                       {[&s](const fs::path& file) { return s.Sound().ReadSettings(file); },
+                       {[&s](const fs::path& file) {
+                            const auto read = s.Sound().ReadSettings(file);
+                            if (!read.Ok())
+                                platform::ShowBilingualMessage(read.error, platform::kBoxError);
+                            return read.Ok();
+                        },
                         [&s](const fs::path& file) { return s.Sound().WriteSettings(file); }});
 }
 
@@ -171,7 +178,7 @@ void ProjectFiles::ApplySoundVelocity() {
     SoundVelocity& sound = state_.Sound();
     const fs::path& folder = state_.Project().projectFolder;
     if (sound.Source() != SoundVelocitySource::ProfileFile) {
-        sound.ApplySoundVelocity(folder);
+        (void)sound.ApplySoundVelocity(folder);  // a profile file is not read here
         return;
     }
     const auto path = JoinContained(folder, sound.ProfileFileName());
@@ -181,7 +188,8 @@ void ProjectFiles::ApplySoundVelocity() {
         ShowBilingualMessage(shown + " : 文件打开失败", shown + ": File open failed!", platform::kBoxError);
         return;
     }
-    sound.LoadSvpFile(*path);
+    if (const auto loaded = sound.LoadSvpFile(*path); !loaded.Ok())
+        platform::ShowBilingualMessage(loaded.error, platform::kBoxError);
 }
 
 LoadReport ProjectFiles::LoadProject(const fs::path& projectFile) {

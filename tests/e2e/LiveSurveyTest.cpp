@@ -26,6 +26,7 @@
 #include "geodesy/CoordinateCal.h"
 #include "marivane/acquisition/AcquisitionPipeline.h"
 #include "platform/Socket.h"
+#include "tests/support/TempFolder.h"
 
 extern char** environ;
 
@@ -52,20 +53,6 @@ void Install(CBeamora& b, bool transducer) {
     b.SetInstallMRU(kMotionSensor.x, kMotionSensor.y, kMotionSensor.z, kMotionSensor.roll, kMotionSensor.pitch,
                     kMotionSensor.yaw, 0.0f);
 }
-
-class TempDir {
-public:
-    TempDir() {
-        path_ = fs::temp_directory_path() / ("e2e_" + std::to_string(::getpid()) + "_" +
-                                             std::to_string(Clock::now().time_since_epoch().count()));
-        fs::create_directories(path_);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // A sonarsim process serving on the loopback interface.
 class Simulator {
@@ -192,7 +179,7 @@ protected:
         }
     }
 
-    TempDir dir_;
+    testsupport::TempFolder dir_{"e2e"};
     marivane::AcquisitionEngine engine_;
     geodesy::CCoordinateCal coordinates_;
     platform::QueueMessageSink sink_;

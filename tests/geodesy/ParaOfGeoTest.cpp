@@ -11,44 +11,18 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "geodesy/ParaOfGeo.h"
 #include "platform/Message.h"
 #include "platform/Profile.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TempFolder.h"
 
 namespace geodesy {
 namespace {
 
-class RecordingPresenter : public platform::MessagePresenter {
-  public:
-    struct Shown {
-        std::string text;
-        unsigned boxType;
-        bool english;
-    };
-    platform::MessageAnswer Present(std::string_view text, std::string_view, unsigned boxType,
-                                    bool english) override {
-        shown.push_back({std::string(text), boxType, english});
-        return platform::MessageAnswer::Ok;
-    }
-    std::vector<Shown> shown;
-};
-
 class TempDir : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        std::replace(name.begin(), name.end(), '/', '_');  // parameterised tests carry slashes
-        dir_ =
-            std::filesystem::temp_directory_path() / ("geodesy_" + std::to_string(::getpid()) + "_" + name);
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
-    std::filesystem::path File(const std::string& name) const { return dir_ / name; }
+    std::filesystem::path File(const std::string& name) const { return folder_ / name; }
     static void WriteText(const std::filesystem::path& path, const std::string& text) {
         std::ofstream(path, std::ios::binary) << text;
     }
@@ -59,7 +33,7 @@ class TempDir : public ::testing::Test {
         return s.str();
     }
 
-    std::filesystem::path dir_;
+    testsupport::TempFolder folder_{"geodesy"};
 };
 
 template <std::size_t N>
@@ -213,14 +187,14 @@ TEST_F(ParaOfGeoIni, WriteThenReadReproducesEveryField) {
     ASSERT_TRUE(WriteParaOfGeo(written, path));
 
     ParaOfGeo read = DefaultParaOfGeo();
-    ASSERT_TRUE(ReadParaOfGeo(read, path));
+    ASSERT_TRUE(ReadParaOfGeo(read, path).Ok());
     EXPECT_EQ(ToBlock(read), ToBlock(written));
     EXPECT_EQ(FieldText(read.PTransRa), " 001020300000");
     EXPECT_EQ(platform::ReadProfileValue(path, "Other", "key"), "value");
 
     // Written over, the section keeps one key per field.
     ASSERT_TRUE(WriteParaOfGeo(DefaultParaOfGeo(), path));
-    ASSERT_TRUE(ReadParaOfGeo(read, path));
+    ASSERT_TRUE(ReadParaOfGeo(read, path).Ok());
     EXPECT_EQ(ToBlock(read), ToBlock(DefaultParaOfGeo()));
 }
 
@@ -246,7 +220,7 @@ TEST_P(ParaOfGeoReadRules, ChangesOnlyWhatTheRulesAllow) {
         c.expect(expected);
 
     ParaOfGeo read = start;
-    ASSERT_TRUE(ReadParaOfGeo(read, path));
+    ASSERT_TRUE(ReadParaOfGeo(read, path).Ok());
     EXPECT_EQ(ToBlock(read), ToBlock(expected));
 }
 
@@ -283,25 +257,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ReadCase>& param) { return std::string(param.param.name); });
 
 TEST_F(ParaOfGeoIni, MissingFileIsReportedAndLeavesTheRecord) {
-    RecordingPresenter presenter;
-    platform::SetMessagePresenter(&presenter);
+    testsupport::ScopedMessageRecorder recorder;
     const auto path = File("absent.ini");
     const ParaOfGeo original = EveryFieldChanged();
     ParaOfGeo r = original;
-    platform::SetMessageLanguageEnglish(true);
-    EXPECT_FALSE(ReadParaOfGeo(r, path));
-    platform::SetMessageLanguageEnglish(false);
-    EXPECT_FALSE(ReadParaOfGeo(r, File("")));  // the folder itself is no settings file
-    platform::SetMessageLanguageEnglish(true);
-    platform::SetMessagePresenter(nullptr);
+    const platform::LoadStatus absent = ReadParaOfGeo(r, path);
+    const platform::LoadStatus folder = ReadParaOfGeo(r, File(""));  // the folder itself is no settings file
 
     EXPECT_EQ(ToBlock(r), ToBlock(original));
-    ASSERT_EQ(presenter.shown.size(), 2u);
-    EXPECT_EQ(presenter.shown[0].text,
+    EXPECT_FALSE(absent.Ok());
+    EXPECT_EQ(absent.error.english,
               path.string() + " file path error, can not read the ellipsoid parameter information!");
-    EXPECT_EQ(presenter.shown[0].boxType, 0x31u);
-    EXPECT_EQ(presenter.shown[1].text, File("").string() + "文件路径错误，无法读取椭球参数信息！");
-    EXPECT_FALSE(presenter.shown[1].english);
+    EXPECT_EQ(absent.error.chinese, path.string() + "文件路径错误，无法读取椭球参数信息！");
+    EXPECT_FALSE(folder.Ok());
+    EXPECT_EQ(folder.error.chinese, File("").string() + "文件路径错误，无法读取椭球参数信息！");
+    EXPECT_EQ(recorder->Size(), 0u);  // the caller shows it, not the reader
 }
 
 // --- Ellipsoid table --------------------------------------------------------------------------------

@@ -18,43 +18,27 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "geodesy/ParaOfGeo.h"
 #include "marivane/acquisition/RawFile.h"
+#include "tests/support/TempFolder.h"
 
 namespace qftest {
 
 using Bytes = std::vector<std::uint8_t>;
 
-class TempDir {
+// A temporary folder that also lists what the converter left in it.
+class TempDir : public testsupport::TempFolder {
   public:
-    TempDir() {
-        static std::atomic<int> counter{0};
-        path_ = std::filesystem::temp_directory_path() /
-                ("quillfen_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-    const std::filesystem::path& Path() const { return path_; }
+    TempDir() : testsupport::TempFolder("quillfen_test") {}
 
     // Every file name in the folder, sorted.
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(path_))
+        for (const auto& e : std::filesystem::directory_iterator(Path()))
             names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
-
-  private:
-    std::filesystem::path path_;
 };
 
 inline Bytes ReadAll(const std::filesystem::path& file) {

@@ -15,6 +15,7 @@
 #include "quillfen/HsxWriter.h"
 #include "quillfen/RawReader.h"
 #include "quillfen/XtfWriter.h"
+#include "tests/support/CoordinateSettings.h"
 #include "tools/sonarsim/SonarSimApp.h"
 
 namespace {
@@ -23,19 +24,8 @@ using namespace qftest;
 
 constexpr double kPi = std::numbers::pi;
 
-// A project coordinate system that is not the default one: another central meridian and scale, and a
-// plane transformation on top.
-geodesy::ParaOfGeo ProjectSystem() {
-    geodesy::ParaOfGeo g = geodesy::DefaultParaOfGeo();
-    std::strcpy(g.CentralMeridian, "118300000000E");
-    std::strcpy(g.ScaleRadio, "0.9996");
-    g.PTransType = 1;
-    std::strcpy(g.PTransDx, "120.0");
-    std::strcpy(g.PTransDy, "-45.0");
-    std::strcpy(g.PTransRa, " 000010000000");
-    std::strcpy(g.PTransSc, "1.00001");
-    return g;
-}
+// A project coordinate system that is not the default one.
+using testsupport::ProjectCoordinateSystem;
 
 struct Survey {
     TempDir dir;
@@ -48,7 +38,7 @@ struct Survey {
 std::unique_ptr<Survey> Simulate(std::vector<std::string> options) {
     auto s = std::make_unique<Survey>();
     const std::filesystem::path ini = s->dir / "project.ini";
-    EXPECT_TRUE(geodesy::WriteParaOfGeo(ProjectSystem(), ini));
+    testsupport::WriteCoordinateSettings(ini, ProjectCoordinateSystem());
     s->raw = s->dir / "survey.mbm";
     std::vector<std::string> args = {"write", s->raw.string(), "--settings", ini.string()};
     args.insert(args.end(), options.begin(), options.end());
@@ -57,7 +47,7 @@ std::unique_ptr<Survey> Simulate(std::vector<std::string> options) {
     EXPECT_EQ(sonarsim::RunSonarSim(args, in, out, err), 0) << err.str();
     s->bytes = ReadAll(s->raw);
     s->packets = WalkPackets(s->bytes);
-    s->coordinates.Load(ProjectSystem());
+    s->coordinates.Load(ProjectCoordinateSystem());
     return s;
 }
 

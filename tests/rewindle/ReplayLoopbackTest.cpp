@@ -58,8 +58,8 @@ class ReplayLoopbackTest : public ::testing::Test {
         return got;
     }
 
-    rewindle_test::MessageLog messages_;
-    rewindle_test::TempFolder folder_;
+    testsupport::ScopedMessageRecorder messages_;
+    testsupport::TempFolder folder_;
     ReplayServer server_{{0, loopback::kAddress}};
     ReplaySession session_{server_};
     std::vector<std::uint8_t> file_;
@@ -90,7 +90,7 @@ TEST_F(ReplayLoopbackTest, ASlowReaderGetsEveryByteWithoutARestart) {
     EXPECT_EQ(server_.Restarts(), 0u);
     EXPECT_GT(waiting, 0) << "the client never held the replay back; the test proves nothing";
     EXPECT_TRUE(handedLessThanRead) << "no chunk was ever taken in part";
-    EXPECT_EQ(messages_.Take(), std::vector<std::string>{"File Send complete!"});
+    EXPECT_EQ(messages_->TakeTexts(), std::vector<std::string>{"File Send complete!"});
 }
 
 TEST_F(ReplayLoopbackTest, AClientThatLeavesAndComesBackMissesNothing) {
@@ -201,13 +201,13 @@ TEST_F(ReplayLoopbackTest, TheEndOfAReplayReachesTheClientBeforeTheConnectionClo
 }
 
 TEST(ReplayServer, APortThatCannotBeBoundIsSilent) {
-    rewindle_test::MessageLog messages;
+    testsupport::ScopedMessageRecorder messages;
     platform::ListeningSocket taken = platform::ListeningSocket::Listen(loopback::kAddress, 0, 1);
     ASSERT_TRUE(taken.Valid());
     ReplayServer server({taken.Port(), loopback::kAddress});
     EXPECT_FALSE(server.Start());
     EXPECT_FALSE(server.Listening());
-    EXPECT_TRUE(messages.Take().empty());
+    EXPECT_TRUE(messages->TakeTexts().empty());
 }
 
 }  // namespace

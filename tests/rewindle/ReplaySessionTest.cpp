@@ -18,11 +18,10 @@ using rewindle::ReplayControls;
 using rewindle::ReplaySession;
 using rewindle::ReplayState;
 using rewindle::TickOutcome;
-using rewindle_test::MessageLog;
 using rewindle_test::PatternBytes;
 using rewindle_test::ScriptedLink;
 using rewindle_test::Slice;
-using rewindle_test::TempFolder;
+using testsupport::TempFolder;
 using Texts = std::vector<std::string>;
 
 class ReplaySessionTest : public ::testing::Test {
@@ -48,7 +47,7 @@ class ReplaySessionTest : public ::testing::Test {
         return outcomes;
     }
 
-    MessageLog messages_;
+    testsupport::ScopedMessageRecorder messages_;
     TempFolder folder_;
     ScriptedLink link_;
     ReplaySession session_{link_};
@@ -82,7 +81,8 @@ TEST_F(ReplaySessionTest, StartIsRefusedWithoutAClientThenWithoutAFile) {
     link_.Connect();
     session_.StartOrPause();
     EXPECT_EQ(session_.State(), ReplayState::Stopped);
-    EXPECT_EQ(messages_.Take(), (Texts{"Please connect the Marivane first!", "Please open the file first!"}));
+    EXPECT_EQ(messages_->TakeTexts(),
+              (Texts{"Please connect the Marivane first!", "Please open the file first!"}));
     EXPECT_EQ(session_.SendTick(), TickOutcome::Idle);
     EXPECT_EQ(link_.Sends(), 0);
 }
@@ -102,7 +102,7 @@ TEST_F(ReplaySessionTest, OpenFileMessages) {
     const std::string pipe = (folder_.Path() / "pipe.mbm").string();
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     EXPECT_FALSE(session_.OpenFile(pipe));
-    EXPECT_EQ(messages_.Take(),
+    EXPECT_EQ(messages_->TakeTexts(),
               (Texts{"Please open the file you want to send first!", "The file path opened is not valid!",
                      "The file path opened is not valid!", "File open failed!", "File open failed!"}));
 }
@@ -115,7 +115,7 @@ TEST_F(ReplaySessionTest, TwoMebibytesAtLevelThreeTake103Ticks) {
     EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), TickOutcome::Sent), 103);
     EXPECT_EQ(outcomes.back(), TickOutcome::Completed);
     EXPECT_EQ(link_.Streams().at(0), file_);
-    EXPECT_EQ(messages_.Take(), Texts{"File Send complete!"});
+    EXPECT_EQ(messages_->TakeTexts(), Texts{"File Send complete!"});
     EXPECT_EQ(session_.State(), ReplayState::Stopped);
     EXPECT_EQ(session_.ProgressText(), "0.00 %");
 }
@@ -143,7 +143,7 @@ TEST_F(ReplaySessionTest, ChunkSizesFollowTheLevel) {
         EXPECT_EQ(sent, rewindle::SendingTicks(c.size, c.level));
         EXPECT_EQ(link.Streams().at(0).size(), c.size);
     }
-    messages_.Take();
+    messages_->TakeTexts();
 }
 
 TEST_F(ReplaySessionTest, SlowClientNeitherRestartsNorLosesBytes) {
@@ -217,7 +217,7 @@ TEST_F(ReplaySessionTest, BytesWaitingForALostClientGoToTheNextOne) {
         EXPECT_EQ(link.Streams()[0], Slice(bytes, 0, 3000)) << c.how;
         EXPECT_EQ(link.Streams()[1], Slice(bytes, 3000)) << c.how;
     }
-    messages_.Take();
+    messages_->TakeTexts();
 }
 
 TEST_F(ReplaySessionTest, AClientComingInDuringATickGetsNothingOutOfOrder) {
@@ -274,7 +274,7 @@ TEST_F(ReplaySessionTest, AutoStartWaitsForAClient) {
     link_.Connect();
     EXPECT_EQ(session_.SendTick(), TickOutcome::Sent);
     EXPECT_EQ(session_.State(), ReplayState::Sending);
-    EXPECT_TRUE(messages_.Take().empty());
+    EXPECT_TRUE(messages_->TakeTexts().empty());
 }
 
 TEST_F(ReplaySessionTest, AClientThatClosedIsNotHandedAChunk) {
@@ -294,7 +294,7 @@ TEST_F(ReplaySessionTest, AFileThatCannotBeReadIsNotReportedAsSent) {
     session_.StartOrPause();
     EXPECT_EQ(session_.SendTick(), TickOutcome::ReadFailed);
     EXPECT_EQ(session_.State(), ReplayState::Stopped);
-    EXPECT_EQ(messages_.Take(), Texts{"File read failed!"});
+    EXPECT_EQ(messages_->TakeTexts(), Texts{"File read failed!"});
 }
 
 }  // namespace

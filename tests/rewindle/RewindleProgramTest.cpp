@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using platform::Socket;
 using rewindle_test::PatternBytes;
-using rewindle_test::TempFolder;
+using testsupport::TempFolder;
 
 extern "C" char** environ;
 

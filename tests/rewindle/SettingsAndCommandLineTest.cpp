@@ -38,7 +38,7 @@ TEST(RewindleSettings, ReadFromTheNetSection) {
 }
 
 TEST(RewindleSettings, FileInTheStartupFolder) {
-    rewindle_test::TempFolder folder;
+    testsupport::TempFolder folder;
     EXPECT_EQ(rewindle::ReadRewindleSettings(folder.Path()), RewindleSettings{});
     std::ofstream(folder.Path() / "RewindleCfg.ini") << "[Net]\nIP=127.0.0.2\nPORT=2345\n";
     EXPECT_EQ(rewindle::ReadRewindleSettings(folder.Path()), (RewindleSettings{"127.0.0.2", 2345}));

@@ -1,8 +1,6 @@
 #pragma once
-// Helpers of the replay tests: a message recorder, replay files made in a temporary folder, and a
-// scripted stand-in for the server that decides how many bytes its "socket" takes.
-
-#include <unistd.h>
+// Helpers of the replay tests (messages and temporary folders come from tests/support): replay
+// files, and a scripted stand-in for the server that decides how many bytes its "socket" takes.
 
 #include <algorithm>
 #include <chrono>
@@ -16,54 +14,10 @@
 
 #include "platform/Message.h"
 #include "rewindle/ReplayLink.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TempFolder.h"
 
 namespace rewindle_test {
-
-// Keeps the texts of the messages shown (English), in order, while it lives.
-class MessageLog final : public platform::MessagePresenter {
-  public:
-    MessageLog() {
-        platform::SetMessageLanguageEnglish(true);
-        platform::SetMessagePresenter(this);
-    }
-    ~MessageLog() override { platform::SetMessagePresenter(nullptr); }
-    MessageLog(const MessageLog&) = delete;
-    MessageLog& operator=(const MessageLog&) = delete;
-
-    platform::MessageAnswer Present(std::string_view text, std::string_view, unsigned, bool) override {
-        std::lock_guard lock(mutex_);
-        texts_.emplace_back(text);
-        return platform::MessageAnswer::Ok;
-    }
-    std::vector<std::string> Take() {
-        std::lock_guard lock(mutex_);
-        return std::exchange(texts_, {});
-    }
-
-  private:
-    std::mutex mutex_;
-    std::vector<std::string> texts_;
-};
-
-class TempFolder {
-  public:
-    TempFolder() {
-        path_ = std::filesystem::temp_directory_path() /
-                ("rewindle_test_" + std::to_string(::getpid()) + "_" +
-                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 // Bytes in which every stretch is unlike every other one: a lost, repeated or reordered piece shows.
 inline std::vector<std::uint8_t> PatternBytes(std::size_t size, std::uint32_t seed = 1) {

@@ -227,7 +227,9 @@ int main(int argc, char** argv) {
     platform::SetMessageCaption("geoconv");
     platform::SetMessageLanguageEnglish(true);
     geodesy::ParaOfGeo record = geodesy::DefaultParaOfGeo();
-    geodesy::ReadParaOfGeo(record, settings);  // reports a missing file and keeps the defaults
+    // A missing file is reported and the defaults are kept.
+    if (const platform::LoadStatus read = geodesy::ReadParaOfGeo(record, settings); !read.Ok())
+        platform::ShowBilingualMessage(read.error, platform::kBoxError);
 
     geodesy::CCoordinateCal cal;
     cal.Load(record);

@@ -31,6 +31,16 @@
 namespace rawdump {
 namespace {
 
+// Shows the fault of a reader of the survey program's code (as that program's flows show it, a
+// warning with OK and Cancel); true when there was none.
+template <typename Status>
+bool Shown(const Status& status) {
+    if (status.Ok())
+        return true;
+    platform::ShowBilingualMessage(status.error, platform::kBoxError);
+    return false;
+}
+
 using marivane::SonarLink;
 
 // Closes the file when it goes.
@@ -267,8 +277,10 @@ class Dump {
             const std::filesystem::path settings(o_.settingsFile);
             geodesy::ParaOfGeo geo = geodesy::DefaultParaOfGeo();
             marivane::DeviceSettings device;
-            if (!geodesy::ReadParaOfGeo(geo, settings) || !marivane::ReadDeviceModel(device, settings) ||
-                !marivane::ReadDeviceLocation(device, settings) || !soundVelocity.ReadSettings(settings)) {
+            if (!Shown(geodesy::ReadParaOfGeo(geo, settings)) ||
+                !marivane::ReadDeviceModel(device, settings) ||
+                !marivane::ReadDeviceLocation(device, settings) ||
+                !Shown(soundVelocity.ReadSettings(settings))) {
                 std::fprintf(err_, "rawdump: %s: cannot read the project settings\n",
                              o_.settingsFile.c_str());
                 return false;
@@ -280,7 +292,7 @@ class Dump {
 
         if (!o_.svpFile.empty()) {
             soundVelocity.SetSource(marivane::SoundVelocitySource::ProfileFile);
-            if (!soundVelocity.LoadSvpFile(o_.svpFile)) {
+            if (!Shown(soundVelocity.LoadSvpFile(o_.svpFile))) {
                 std::fprintf(err_, "rawdump: %s: cannot load the sound velocity profile\n",
                              o_.svpFile.c_str());
                 return false;
@@ -290,7 +302,7 @@ class Dump {
         const std::filesystem::path folder = o_.settingsFile.empty()
                                                  ? std::filesystem::path()
                                                  : std::filesystem::path(o_.settingsFile).parent_path();
-        soundVelocity.ApplySoundVelocity(folder);
+        Shown(soundVelocity.ApplySoundVelocity(folder));
         if (soundVelocity.Source() == marivane::SoundVelocitySource::ProfileFile &&
             soundVelocity.Profile().empty()) {
             std::fprintf(err_, "rawdump: %s: cannot load the sound velocity profile \"%s\" it names\n",

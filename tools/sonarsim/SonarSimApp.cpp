@@ -8,6 +8,7 @@
 
 #include "geodesy/CoordinateCal.h"
 #include "geodesy/ParaOfGeo.h"
+#include "platform/Message.h"
 #include "platform/NumberText.h"
 #include "tools/sonarsim/FaultInjector.h"
 #include "tools/sonarsim/SimOptions.h"
@@ -27,9 +28,13 @@ struct Setup {
 };
 
 bool Prepare(const SimOptions& o, Setup& s, std::ostream& err) {
-    if (!o.settingsFile.empty() && !geodesy::ReadParaOfGeo(s.record, o.settingsFile)) {
-        err << "sonarsim: cannot read the coordinate system from " << o.settingsFile << "\n";
-        return false;
+    if (!o.settingsFile.empty()) {
+        const platform::LoadStatus read = geodesy::ReadParaOfGeo(s.record, o.settingsFile);
+        if (!read.Ok()) {
+            platform::ShowBilingualMessage(read.error, platform::kBoxError);
+            err << "sonarsim: cannot read the coordinate system from " << o.settingsFile << "\n";
+            return false;
+        }
     }
     s.coordinates.Load(s.record);
     std::string error;

@@ -9,14 +9,14 @@
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
-
 #include "DecoderRig.h"
 #include "TestPackets.h"
 #include "geodesy/ParaOfGeo.h"
 #include "marivane/acquisition/RawFile.h"
 #include "marivane/acquisition/TrackFile.h"
 #include "platform/Message.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -51,16 +51,16 @@ double DoubleAt(const Bytes& b, std::size_t at) {
 
 class TempDir : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               (std::string("recording_") + info->name() + "_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    testsupport::TempFolder folder_{"recording"};
+    const fs::path dir_ = folder_.Path();
 };
+
+// What the flows that load a track file do with a fault: show it as a warning with OK and Cancel.
+bool Shown(const platform::LoadStatus& status) {
+    if (!status.Ok())
+        platform::ShowBilingualMessage(status.error, platform::kBoxError);
+    return status.Ok();
+}
 
 // --- Raw data file ---------------------------------------------------------------------------------
 
@@ -209,25 +209,7 @@ TEST_F(RawRecorderTest, ClosingOnAnotherThreadNeverCutsAPacket) {
 
 class TrackFileTest : public TempDir {
   protected:
-    void SetUp() override {
-        TempDir::SetUp();
-        platform::SetMessagePresenter(&messages_);
-        platform::SetMessageLanguageEnglish(true);
-    }
-    void TearDown() override {
-        platform::SetMessagePresenter(nullptr);
-        TempDir::TearDown();
-    }
-    struct Recorder final : platform::MessagePresenter {
-        platform::MessageAnswer Present(std::string_view text, std::string_view, unsigned box,
-                                        bool) override {
-            texts.emplace_back(text);
-            boxes.push_back(box);
-            return platform::MessageAnswer::Ok;
-        }
-        std::vector<std::string> texts;
-        std::vector<unsigned> boxes;
-    } messages_;
+    testsupport::ScopedMessageRecorder messages_;
 };
 
 TEST_F(TrackFileTest, HeaderBytes) {
@@ -267,7 +249,7 @@ TEST_F(TrackFileTest, RoundTripIgnoresAnIncompleteLastBlock) {
     WriteAll(path, bytes);
 
     marivane::LoadedTrackList list;
-    ASSERT_TRUE(marivane::LoadTrackFile(list, path, true));
+    ASSERT_TRUE(Shown(marivane::LoadTrackFile(list, path, true)));
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].path, path);
     EXPECT_TRUE(list[0].shown);
@@ -333,29 +315,29 @@ TEST_F(TrackFileTest, LoadedListHoldsEachPathOnceAndReloadMovesItToTheEnd) {
     WriteAll(a, Bytes{'1', ' ', '2', '\n'});
     WriteAll(b, Bytes{'3', ' ', '4', '\n', '5', ' ', '6'});
     marivane::LoadedTrackList list;
-    ASSERT_TRUE(marivane::LoadTrackFile(list, a, false));
-    ASSERT_TRUE(marivane::LoadTrackFile(list, b, true));
-    ASSERT_TRUE(marivane::LoadTrackFile(list, a, true));
+    ASSERT_TRUE(Shown(marivane::LoadTrackFile(list, a, false)));
+    ASSERT_TRUE(Shown(marivane::LoadTrackFile(list, b, true)));
+    ASSERT_TRUE(Shown(marivane::LoadTrackFile(list, a, true)));
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].path, b);
     EXPECT_EQ(list[1].path, a);
     EXPECT_TRUE(list[1].shown);
     EXPECT_EQ(list[0].points.size(), 2u);
-    EXPECT_TRUE(messages_.texts.empty());
+    EXPECT_TRUE(messages_->Texts().empty());
 
     // A failed reload removes the old entry and adds nothing.
     fs::remove(b);
-    EXPECT_FALSE(marivane::LoadTrackFile(list, b, true));
+    EXPECT_FALSE(Shown(marivane::LoadTrackFile(list, b, true)));
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].path, a);
-    ASSERT_EQ(messages_.texts.size(), 1u);
-    EXPECT_EQ(messages_.texts[0], "Failed to open the file\"" + b.string() + "\"");
-    EXPECT_EQ(messages_.boxes[0], platform::kBoxError);
+    ASSERT_EQ(messages_->Size(), 1u);
+    EXPECT_EQ(messages_->Texts()[0], "Failed to open the file\"" + b.string() + "\"");
+    EXPECT_EQ(messages_->Shown()[0].boxType, platform::kBoxError);
 
     platform::SetMessageLanguageEnglish(false);
-    EXPECT_FALSE(marivane::LoadTrackFile(list, dir_, true));  // a folder cannot be read
-    ASSERT_EQ(messages_.texts.size(), 2u);
-    EXPECT_EQ(messages_.texts[1], "打开\"" + dir_.string() + "\"文件失败");
+    EXPECT_FALSE(Shown(marivane::LoadTrackFile(list, dir_, true)));  // a folder cannot be read
+    ASSERT_EQ(messages_->Size(), 2u);
+    EXPECT_EQ(messages_->Texts()[1], "打开\"" + dir_.string() + "\"文件失败");
     EXPECT_EQ(list.size(), 1u);
 }
 

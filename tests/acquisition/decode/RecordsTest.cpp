@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "marivane/acquisition/AcquisitionEngine.h"
+#include "marivane/acquisition/PacketFields.h"
 #include "marivane/acquisition/Records.h"
 #include "platform/Clock.h"
 

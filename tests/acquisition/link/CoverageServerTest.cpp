@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Loopback.h"
 #include "platform/Message.h"
+#include "tests/support/MessageRecorder.h"
 
 namespace {
 
@@ -89,7 +91,7 @@ bool Decode(const std::vector<std::uint8_t>& stream, std::vector<Message>& out) 
 }
 
 class CoverageServerTest : public ::testing::Test {
-protected:
+  protected:
     // Starts the server and connects a client to it.
     void Connect(CoverageServer& server, Socket& client) {
         ASSERT_TRUE(server.Start());
@@ -276,14 +278,7 @@ TEST_F(CoverageServerTest, AClientThatLeftIsNoticedByTheProbeAndTheServerListens
 }
 
 TEST_F(CoverageServerTest, AStartThatCannotBindSaysBindError) {
-    struct Recorder final : platform::MessagePresenter {
-        std::vector<std::string> texts;
-        platform::MessageAnswer Present(std::string_view text, std::string_view, unsigned, bool) override {
-            texts.emplace_back(text);
-            return platform::MessageAnswer::Ok;
-        }
-    } recorder;
-    platform::SetMessagePresenter(&recorder);
+    testsupport::ScopedMessageRecorder recorder;
 
     CoverageServer first(On(), GridAsDegrees);
     ASSERT_TRUE(first.Start());
@@ -291,14 +286,19 @@ TEST_F(CoverageServerTest, AStartThatCannotBindSaysBindError) {
     same.port = first.Port();
     CoverageServer second(same, GridAsDegrees);
     EXPECT_FALSE(second.Start());
-    platform::SetMessagePresenter(nullptr);
-    EXPECT_EQ(recorder.texts, std::vector<std::string>{"Bind Error"});
+    // The server only reports; its owner shows what it takes, on its own thread.
+    EXPECT_EQ(recorder->Size(), 0u);
+    const std::optional<platform::BilingualText> fault = second.TakeFault();
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(*fault, (platform::BilingualText{"Bind Error", "Bind Error"}));
+    EXPECT_FALSE(second.TakeFault().has_value());
 
     // Without a listening socket the server is quiet: records wait, nothing fails.
     second.AddEdges(Edges(3));
     second.SendCoverage();
     second.ProbeClient();
     EXPECT_EQ(second.Waiting(), 3u);
+    EXPECT_FALSE(second.TakeFault().has_value());
 }
 
 }  // namespace

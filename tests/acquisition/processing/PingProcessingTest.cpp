@@ -602,7 +602,7 @@ TEST_P(VelocitySource, SonarSourceUsesEachPingsSurfaceVelocity) {
     const VelocityCase& c = GetParam();
     soundVelocity.SetAverageVelocity(1520.0);
     soundVelocity.SetSource(c.source);
-    soundVelocity.ApplySoundVelocity({});
+    ASSERT_TRUE(soundVelocity.ApplySoundVelocity({}).Ok());
     StillVessel(kT0 - 1.0, kT0 + 2.0);
 
     ASSERT_EQ(Ping(MakePing(kT0, {{0.0f, 0.01f}}, 0, 1450.0)), 1u);

@@ -2,7 +2,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "marivane/acquisition/SoundVelocity.h"
+#include "marivane/acquisition/AxisScale.h"
+#include "marivane/acquisition/SvpFile.h"
 
 namespace {
 

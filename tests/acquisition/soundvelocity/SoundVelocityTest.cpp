@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "beamora/Beamora.h"
+#include "marivane/acquisition/AxisScale.h"
 #include "marivane/acquisition/SoundVelocity.h"
 #include "platform/Message.h"
 #include "platform/Profile.h"
+#include "tests/support/MessageRecorder.h"
 
 namespace {
 
@@ -20,20 +22,12 @@ using marivane::SvpPoint;
 using marivane::SvpPreviewStatus;
 using Points = std::vector<SvpPoint>;
 
-struct Shown {
-    std::string text;
-    unsigned boxType;
-};
-
-class RecordingPresenter final : public platform::MessagePresenter {
-  public:
-    platform::MessageAnswer Present(std::string_view text, std::string_view, unsigned boxType,
-                                    bool) override {
-        shown.push_back({std::string(text), boxType});
-        return platform::MessageAnswer::Ok;
-    }
-    std::vector<Shown> shown;
-};
+// What the flows that load do with a fault: show it as a warning with OK and Cancel.
+bool Shown(const platform::LoadStatus& status) {
+    if (!status.Ok())
+        platform::ShowBilingualMessage(status.error, platform::kBoxError);
+    return status.Ok();
+}
 
 class SoundVelocityTest : public ::testing::Test {
   protected:
@@ -47,13 +41,8 @@ class SoundVelocityTest : public ::testing::Test {
         dir_ = fs::path(::testing::TempDir()) / name;
         fs::remove_all(dir_);
         fs::create_directories(dir_);
-        platform::SetMessagePresenter(&presenter_);
-        platform::SetMessageLanguageEnglish(true);
     }
-    void TearDown() override {
-        platform::SetMessagePresenter(nullptr);
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { fs::remove_all(dir_); }
 
     fs::path Write(const std::string& name, const std::string& content) {
         const fs::path path = dir_ / name;
@@ -74,15 +63,10 @@ class SoundVelocityTest : public ::testing::Test {
         }
         return out;
     }
-    std::vector<std::string> TakeShown() {
-        std::vector<std::string> out;
-        for (const Shown& s : presenter_.shown) out.push_back(s.text);
-        presenter_.shown.clear();
-        return out;
-    }
+    std::vector<std::string> TakeShown() { return presenter_->TakeTexts(); }
 
     fs::path dir_;
-    RecordingPresenter presenter_;
+    testsupport::ScopedMessageRecorder presenter_;
     CBeamora head1, head2, track;
     SoundVelocity sv{head1, head2, track};
 };
@@ -100,7 +84,7 @@ class LoadSvp : public SoundVelocityTest, public ::testing::WithParamInterface<L
 
 TEST_P(LoadSvp, OrdersCleansAndKeepsTheProfile) {
     const LoadCase& c = GetParam();
-    ASSERT_TRUE(sv.LoadSvpFile(Write(c.file, c.content)));
+    ASSERT_TRUE(Shown(sv.LoadSvpFile(Write(c.file, c.content))));
     EXPECT_EQ(sv.Profile(), c.expected);
     EXPECT_TRUE(TakeShown().empty());
 }
@@ -154,13 +138,13 @@ TEST_F(SoundVelocityTest, HugeLinesAreReadInBoundedPieces) {
     std::string content = "FTP NEW 2\n0 1500\n";
     content += std::string(3'000'000, '7') + " 1500\n";
     content += "20 1510 " + std::string(100'000, 'x') + "\n";
-    ASSERT_TRUE(sv.LoadSvpFile(Write("huge.vel", content)));
+    ASSERT_TRUE(Shown(sv.LoadSvpFile(Write("huge.vel", content))));
     // Only the start of the line of digits is read, which has no second word.
     EXPECT_EQ(sv.Profile(), (Points{{0, 1500}, {20, 1510}}));
 }
 
 TEST_F(SoundVelocityTest, ALoadedProfileGoesToAllThreeObjects) {
-    ASSERT_TRUE(sv.LoadSvpFile(Write("a.vel", "FTP NEW 2\n0 1450\n500 1450\n")));
+    ASSERT_TRUE(Shown(sv.LoadSvpFile(Write("a.vel", "FTP NEW 2\n0 1450\n500 1450\n"))));
     for (double d : VerticalDepths(0.01)) EXPECT_NEAR(d, 14.5, 1e-9);
 }
 
@@ -176,18 +160,18 @@ class LoadSvpFails : public SoundVelocityTest, public ::testing::WithParamInterf
 
 TEST_P(LoadSvpFails, WarnsInEitherLanguageAndKeepsThePreviousProfile) {
     const FailCase& c = GetParam();
-    ASSERT_TRUE(sv.LoadSvpFile(Write("good.vel", "FTP NEW 2\n0 1450\n500 1450\n")));
+    ASSERT_TRUE(Shown(sv.LoadSvpFile(Write("good.vel", "FTP NEW 2\n0 1450\n500 1450\n"))));
     const Points good = sv.Profile();
     const fs::path path = c.file != nullptr ? Write(c.file, c.content) : dir_ / "missing.vel";
 
     for (const bool english : {true, false}) {
         platform::SetMessageLanguageEnglish(english);
-        EXPECT_FALSE(sv.LoadSvpFile(path));
-        ASSERT_EQ(presenter_.shown.size(), 1u);
-        EXPECT_EQ(presenter_.shown[0].text,
+        EXPECT_FALSE(Shown(sv.LoadSvpFile(path)));
+        ASSERT_EQ(presenter_->Size(), 1u);
+        EXPECT_EQ(presenter_->Shown()[0].text,
                   platform::FormatMessageText(english ? c.english : c.chinese, path.string()));
-        EXPECT_EQ(presenter_.shown[0].boxType, 0x31u);
-        presenter_.shown.clear();
+        EXPECT_EQ(presenter_->Shown()[0].boxType, 0x31u);
+        presenter_->Clear();
     }
     EXPECT_EQ(sv.Profile(), good);
     for (double d : VerticalDepths(0.01)) EXPECT_NEAR(d, 14.5, 1e-9);
@@ -214,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SoundVelocityTest, LoadingADirectoryIsAnOpenFailure) {
-    EXPECT_FALSE(sv.LoadSvpFile(dir_));
+    EXPECT_FALSE(Shown(sv.LoadSvpFile(dir_)));
     EXPECT_EQ(TakeShown(), std::vector<std::string>{dir_.string() + ": File open failed!"});
 }
 
@@ -230,14 +214,14 @@ TEST_F(SoundVelocityTest, AtMost1024PointsAfterCleanUp) {
         }
         return text;
     };
-    ASSERT_TRUE(sv.LoadSvpFile(Write("a.vel", "FTP NEW 2\n0 1450\n500 1450\n")));
+    ASSERT_TRUE(Shown(sv.LoadSvpFile(Write("a.vel", "FTP NEW 2\n0 1450\n500 1450\n"))));
 
-    EXPECT_TRUE(sv.LoadSvpFile(Write("b.vel", profile(1024, 300))));
+    EXPECT_TRUE(Shown(sv.LoadSvpFile(Write("b.vel", profile(1024, 300)))));
     EXPECT_EQ(sv.Profile().size(), 1024u);
     EXPECT_EQ(sv.Profile().back(), (SvpPoint{1023, 1501}));
     EXPECT_TRUE(TakeShown().empty());
 
-    EXPECT_FALSE(sv.LoadSvpFile(Write("c.vel", profile(1025, 0))));
+    EXPECT_FALSE(Shown(sv.LoadSvpFile(Write("c.vel", profile(1025, 0)))));
     EXPECT_EQ(TakeShown(), std::vector<std::string>{"SVP File format error!"});
     EXPECT_EQ(sv.Profile().size(), 1024u);
     // The objects still trace through the 1024-point profile: about 1500.5 m/s.
@@ -277,7 +261,7 @@ TEST_P(ReadSettings, ReadsTheSourceAndOnlyItsOwnKey) {
     sv.SetSource(SoundVelocitySource::AverageVelocity);
     sv.SetProfileFileName("before.vel");
     sv.SetAverageVelocity(1234.0);
-    ASSERT_TRUE(sv.ReadSettings(Write("p.ini", c.ini)));
+    ASSERT_TRUE(Shown(sv.ReadSettings(Write("p.ini", c.ini))));
     EXPECT_EQ(sv.Source(), c.source);
     EXPECT_EQ(sv.ProfileFileName(), c.fileName);
     EXPECT_EQ(sv.AverageVelocity(), c.velocity);
@@ -319,10 +303,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SoundVelocityTest, AMissingSettingsFileIsReportedWithItsPath) {
     sv.SetSource(SoundVelocitySource::AverageVelocity);
     const fs::path path = dir_ / "none.ini";
-    EXPECT_FALSE(sv.ReadSettings(path));
+    EXPECT_FALSE(Shown(sv.ReadSettings(path)));
     EXPECT_EQ(sv.Source(), SoundVelocitySource::AverageVelocity);
     platform::SetMessageLanguageEnglish(false);
-    EXPECT_FALSE(sv.ReadSettings(path));
+    EXPECT_FALSE(Shown(sv.ReadSettings(path)));
     EXPECT_EQ(TakeShown(),
               (std::vector<std::string>{
                   path.string() + " file path error, can not read the sound velocity profile information!",
@@ -348,7 +332,7 @@ TEST_F(SoundVelocityTest, WritesTheSourceAndTheKeyOfThatSource) {
 
     CBeamora a, b, c;
     SoundVelocity reread(a, b, c);
-    ASSERT_TRUE(reread.ReadSettings(ini));
+    ASSERT_TRUE(Shown(reread.ReadSettings(ini)));
     EXPECT_EQ(reread.Source(), SoundVelocitySource::ProfileFile);
     EXPECT_EQ(reread.ProfileFileName(), "new.vel");
 }
@@ -369,7 +353,7 @@ TEST_P(ApplySource, GivesEachObjectTheVelocityOfTheSource) {
     // Whatever the objects held before is replaced.
     for (CBeamora* o : {&head1, &head2, &track}) o->SetAsv(1600.0);
     sv.SetSource(c.source);
-    sv.ApplySoundVelocity(dir_);
+    Shown(sv.ApplySoundVelocity(dir_));
     for (double d : VerticalDepths(0.01)) EXPECT_NEAR(d, c.velocity * 0.01, 1e-9);
     EXPECT_TRUE(TakeShown().empty());
 }
@@ -404,12 +388,16 @@ TEST_F(SoundVelocityTest, PreviewReadsWithoutRangeChecks) {
 }
 
 TEST_F(SoundVelocityTest, PreviewMessages) {
-    marivane::ShowSvpPreviewMessage(SvpPreviewStatus::Ok);
-    marivane::ShowSvpPreviewMessage(SvpPreviewStatus::OpenFailed);
-    marivane::ShowSvpPreviewMessage(SvpPreviewStatus::FormatError);
+    EXPECT_TRUE(marivane::SvpPreviewMessage(SvpPreviewStatus::Ok).Empty());
+    platform::ShowBilingualMessage(marivane::SvpPreviewMessage(SvpPreviewStatus::OpenFailed),
+                                   platform::kBoxError);
+    platform::ShowBilingualMessage(marivane::SvpPreviewMessage(SvpPreviewStatus::FormatError),
+                                   platform::kBoxError);
     platform::SetMessageLanguageEnglish(false);
-    marivane::ShowSvpPreviewMessage(SvpPreviewStatus::OpenFailed);
-    marivane::ShowSvpPreviewMessage(SvpPreviewStatus::FormatError);
+    platform::ShowBilingualMessage(marivane::SvpPreviewMessage(SvpPreviewStatus::OpenFailed),
+                                   platform::kBoxError);
+    platform::ShowBilingualMessage(marivane::SvpPreviewMessage(SvpPreviewStatus::FormatError),
+                                   platform::kBoxError);
     EXPECT_EQ(TakeShown(), (std::vector<std::string>{"Failed to read the SVP file", "File format error!",
                                                      "读取声速文件失败", "数据文件读取异常"}));
 }

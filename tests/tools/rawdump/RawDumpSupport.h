@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempFolder.h"
+
 namespace dumptest {
 
 namespace fs = std::filesystem;
@@ -43,19 +45,6 @@ inline std::string Quoted(const std::string& arg) {
 
 class DumpTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("rawdump_") + info->test_suite_name() + "_" + info->name();
-        for (char& ch : name) {
-            if (ch == '/')
-                ch = '_';
-        }
-        dir_ = fs::temp_directory_path() / name;
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     fs::path Path(const std::string& name) const { return dir_ / name; }
 
     fs::path WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
@@ -88,7 +77,8 @@ class DumpTest : public ::testing::Test {
     }
     Outcome Dump(const std::vector<std::string>& args) const { return Execute(RAWDUMP_PATH, args); }
 
-    fs::path dir_;
+    testsupport::TempFolder folder_{"rawdump"};
+    const fs::path dir_ = folder_.Path();
 };
 
 }  // namespace dumptest

@@ -85,7 +85,7 @@ TEST(RawFile, CoordinateSystemFromSettingsGoesIntoTheBlockAndTheFixes) {
     std::snprintf(record.EastConst, sizeof record.EastConst, "%s", "400000.0");
     ASSERT_TRUE(geodesy::WriteParaOfGeo(record, dir / "project.ini"));
     geodesy::ParaOfGeo expected = geodesy::DefaultParaOfGeo();
-    ASSERT_TRUE(geodesy::ReadParaOfGeo(expected, dir / "project.ini"));
+    ASSERT_TRUE(geodesy::ReadParaOfGeo(expected, dir / "project.ini").Ok());
 
     const auto file = dir / "survey.mbm";
     const auto r = simtest::Run({"write", file.string(), "--duration", "1", "--beams", "8", "--origin",

@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers of the sonarsim tests: temporary folders, running the command in-process, and reading
-// little-endian fields out of byte buffers without any of the simulator's own code.
+// Small helpers of the sonarsim tests (temporary folders come from tests/support): running the command
+// in-process, and reading little-endian fields out of byte buffers without any of the simulator's own code.
 
 #include <atomic>
 #include <chrono>
@@ -13,33 +13,14 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "tests/support/TempFolder.h"
 #include "tools/sonarsim/SonarSimApp.h"
 
 namespace simtest {
 
 using Bytes = std::vector<std::uint8_t>;
 
-class TempDir {
-  public:
-    TempDir() {
-        static std::atomic<int> counter{0};
-        path_ = std::filesystem::temp_directory_path() /
-                ("sonarsim_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-  private:
-    std::filesystem::path path_;
-};
+using TempDir = testsupport::TempFolder;
 
 struct RunResult {
     int status = -1;

@@ -12,9 +12,9 @@
 #include "TestSupport.h"
 #include "platform/Message.h"
 #include "platform/ui/LanguageLibrary.h"
-#include "tests/support/MessageRecorder.h"
 #include "platform/ui/Screenshot.h"
 #include "rewindle/ui/RewindleDialog.h"
+#include "tests/support/MessageRecorder.h"
 
 using rewindle::ReplayState;
 using rewindle::ui::DialogOptions;
@@ -52,7 +52,7 @@ class RewindleDialogTest : public QObject {
     void CheckNothingClipped(const QString& language);
 
     testsupport::MessageRecorder messages_;
-    std::unique_ptr<rewindle_test::TempFolder> folder_;
+    std::unique_ptr<testsupport::TempFolder> folder_;
     QString nextChoice_;
     std::unique_ptr<RewindleDialog> dialog_;
     std::vector<std::uint8_t> file_;
@@ -69,7 +69,7 @@ void RewindleDialogTest::cleanupTestCase() {
 
 void RewindleDialogTest::init() {
     platform::SetMessageLanguageEnglish(false);
-    folder_ = std::make_unique<rewindle_test::TempFolder>();
+    folder_ = std::make_unique<testsupport::TempFolder>();
     dialog_ = MakeDialog();
     dialog_->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog_.get()));
