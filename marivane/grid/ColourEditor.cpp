@@ -38,7 +38,7 @@ BandLayoutProblem ColourEditor::Take(const BandSettings& values) {
     return problem;
 }
 
-void ColourEditor::SetKeyColour(std::size_t index, ColourRef colour) {
+void ColourEditor::SetKeyColour(std::size_t index, platform::ColourRef colour) {
     if (index >= values_.keys.size())
         return;
     values_.keys[index] = colour;
@@ -97,7 +97,7 @@ ColourEditor::OpenResult ColourEditor::Open(const std::filesystem::path& project
                                             const std::filesystem::path& chosen) {
     if (!ProjectFileExists(projectColourFile))
         return OpenResult::NoProjectFile;
-    const auto text = ReadTextFile(chosen);
+    const auto text = ReadColourFileText(chosen);
     if (!text)
         return OpenResult::Unreadable;
     auto content = ParseColourFile(*text);

@@ -33,7 +33,7 @@ class ColourEditor {
     const std::array<std::string, 3>& DepthTexts() const { return depthTexts_; }
 
     // A key colour chosen in the colour dialog (index 0 … 4); the entry list is regenerated.
-    void SetKeyColour(std::size_t index, ColourRef colour);
+    void SetKeyColour(std::size_t index, platform::ColourRef colour);
 
     // "应用": the three edits read as leading numbers become minimum, maximum and step and the entry
     // list is regenerated.

@@ -2,18 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <limits>
 
-#include "marivane/grid/ReplaceFile.h"
 #include "platform/NumberText.h"
+#include "platform/WholeFile.h"
 
 namespace marivane {
 namespace {
 
-// Far beyond any real colour file (kMaxBandCount entries take some 30 KB); a larger file is not read.
-constexpr std::uintmax_t kMaxColourFileSize = 1 << 22;
 constexpr std::size_t kHeaderTokens = 9;
 
 bool IsBlank(char c) {
@@ -42,26 +38,14 @@ std::optional<std::int32_t> IntToken(std::string_view token) {
                                                               std::numeric_limits<std::int32_t>::max()));
 }
 
-std::string ColourText(ColourRef c) {
+std::string ColourText(platform::ColourRef c) {
     return std::to_string(static_cast<std::int32_t>(c));
 }
 
 }  // namespace
 
-std::optional<std::string> ReadTextFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return std::nullopt;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxColourFileSize)
-        return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return std::nullopt;
-    return text;
+std::optional<std::string> ReadColourFileText(const std::filesystem::path& path) {
+    return platform::ReadWholeFile(path, kMaxColourFileSize);
 }
 
 std::string FormatColourFile(const BandSettings& s, std::span<const LegendEntry> legend) {
@@ -82,8 +66,7 @@ std::string FormatColourFile(const BandSettings& s, std::span<const LegendEntry>
 bool WriteColourFile(const std::filesystem::path& path, const BandSettings& settings,
                      std::span<const LegendEntry> legend) {
     const std::string text = FormatColourFile(settings, legend);
-    return ReplaceFileWith(
-        path, [&](std::FILE* f) { return std::fwrite(text.data(), 1, text.size(), f) == text.size(); });
+    return platform::ReplaceFileContent(path, text) == platform::ReplaceResult::Written;
 }
 
 std::optional<BandSettings> ParseColourFileSettings(std::string_view text) {
@@ -94,7 +77,8 @@ std::optional<BandSettings> ParseColourFileSettings(std::string_view text) {
     s.maxDepth = platform::LeadingDouble(t[1]);
     s.minDepth = platform::LeadingDouble(t[2]);
     s.step = platform::LeadingDouble(t[3]);
-    for (std::size_t k = 0; k < 5; ++k) s.keys[k] = static_cast<ColourRef>(platform::LeadingInt(t[4 + k]));
+    for (std::size_t k = 0; k < 5; ++k)
+        s.keys[k] = static_cast<platform::ColourRef>(platform::LeadingInt(t[4 + k]));
     if (CheckBandLayout(s) != BandLayoutProblem::None)
         return std::nullopt;
     return s;
@@ -118,7 +102,7 @@ std::optional<ColourFileContent> ParseColourFile(std::string_view text) {
         const auto colour = IntToken(t[4 + k]);
         if (!colour)
             return std::nullopt;
-        content.settings.keys[k] = static_cast<ColourRef>(*colour);
+        content.settings.keys[k] = static_cast<platform::ColourRef>(*colour);
     }
     if (CheckBandLayout(content.settings) != BandLayoutProblem::None)
         return std::nullopt;
@@ -130,7 +114,7 @@ std::optional<ColourFileContent> ParseColourFile(std::string_view text) {
         if (!colour)
             return std::nullopt;
         content.legend.push_back(
-            {static_cast<ColourRef>(*colour), std::string(t[i].substr(0, kLegendLabelLength))});
+            {static_cast<platform::ColourRef>(*colour), std::string(t[i].substr(0, kLegendLabelLength))});
     }
     if (*count < 0 || static_cast<std::size_t>(*count) != content.legend.size())
         return std::nullopt;
@@ -138,7 +122,7 @@ std::optional<ColourFileContent> ParseColourFile(std::string_view text) {
 }
 
 bool LoadColourFile(DepthColourTable& table, const std::filesystem::path& path) {
-    const auto text = ReadTextFile(path);
+    const auto text = ReadColourFileText(path);
     if (!text || text->empty())
         return false;
     const auto settings = ParseColourFileSettings(*text);

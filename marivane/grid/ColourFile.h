@@ -4,6 +4,7 @@
 // ("%.2f" each), the five key colours ("%d %d %d %d %d"), then one "label colour" line per legend
 // entry, the last without a line feed. With an empty legend the file ends after the key colours.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -49,7 +50,11 @@ enum class ColourFileWrite { Written, NoFile, Failed };
 ColourFileWrite ConfirmColourSettings(DepthColourTable& table, const BandSettings& copy,
                                       const std::filesystem::path& projectColourFile);
 
-// The whole content of a file, or nothing when it cannot be read.
-std::optional<std::string> ReadTextFile(const std::filesystem::path& path);
+// Far beyond any real colour file (kMaxBandCount entries take some 30 KB); a larger file is not read.
+inline constexpr std::uintmax_t kMaxColourFileSize = 1 << 22;
+
+// The whole content of a colour file (platform::ReadWholeFile up to kMaxColourFileSize), or nothing
+// when it cannot be read.
+std::optional<std::string> ReadColourFileText(const std::filesystem::path& path);
 
 }  // namespace marivane

@@ -16,12 +16,13 @@ std::optional<double> LayoutQuotient(double minDepth, double maxDepth, double st
     return (maxDepth - minDepth) / step;
 }
 
-std::uint32_t Channel(ColourRef c, int shift) {
+std::uint32_t Channel(platform::ColourRef c, int shift) {
     return (c >> shift) & 0xFFu;
 }
 
 // The m + 1 colours of a gradient segment from a toward b.
-void AppendSegment(std::vector<ColourRef>& out, ColourRef a, ColourRef b, int m) {
+void AppendSegment(std::vector<platform::ColourRef>& out, platform::ColourRef a, platform::ColourRef b,
+                   int m) {
     if (m < 0)
         return;
     double steps[3];
@@ -31,13 +32,13 @@ void AppendSegment(std::vector<ColourRef>& out, ColourRef a, ColourRef b, int m)
             (static_cast<double>(Channel(b, shift)) - static_cast<double>(Channel(a, shift))) / (m + 1);
     }
     for (int i = 0; i <= m; ++i) {
-        ColourRef colour = 0;
+        platform::ColourRef colour = 0;
         for (int k = 0; k < 3; ++k) {
             const int shift = 8 * k;
             // |i × step| < |b − a|, so the channel stays within 0 … 255.
             const auto channel = static_cast<std::int64_t>(Channel(a, shift)) +
                                  static_cast<std::int64_t>(std::trunc(i * steps[k]));
-            colour |= static_cast<ColourRef>(std::clamp<std::int64_t>(channel, 0, 255)) << shift;
+            colour |= static_cast<platform::ColourRef>(std::clamp<std::int64_t>(channel, 0, 255)) << shift;
         }
         out.push_back(colour);
     }
@@ -78,13 +79,13 @@ std::optional<int> BandCount(double minDepth, double maxDepth, double step) {
     return static_cast<int>(std::trunc(*quotient)) + 2;
 }
 
-std::vector<ColourRef> GenerateBandColours(const std::array<ColourRef, 5>& keys, double minDepth,
-                                           double maxDepth, double step) {
+std::vector<platform::ColourRef> GenerateBandColours(const std::array<platform::ColourRef, 5>& keys,
+                                                     double minDepth, double maxDepth, double step) {
     const auto count = BandCount(minDepth, maxDepth, step);
     if (!count)
         return {};
     const int n = *count;
-    std::vector<ColourRef> out;
+    std::vector<platform::ColourRef> out;
     out.reserve(static_cast<std::size_t>(n));
     const int r = (n - 5) % 4;
     const int q = (n - 5) / 4;
@@ -110,7 +111,7 @@ std::string BandLabel(int band, int bandCount, double minDepth, double maxDepth,
 }
 
 std::vector<LegendEntry> MakeLegend(const BandSettings& settings) {
-    const std::vector<ColourRef> colours = GenerateBandColours(settings);
+    const std::vector<platform::ColourRef> colours = GenerateBandColours(settings);
     std::vector<LegendEntry> legend;
     legend.reserve(colours.size());
     const int n = static_cast<int>(colours.size());

@@ -18,10 +18,9 @@
 #include <string>
 #include <vector>
 
-namespace marivane {
+#include "platform/Colour.h"
 
-// A Windows colour value, 0x00BBGGRR (red in the low byte).
-using ColourRef = std::uint32_t;
+namespace marivane {
 
 inline constexpr int kMaxBandCount = 1024;
 inline constexpr std::size_t kLegendLabelLength = 16;
@@ -31,7 +30,7 @@ struct BandSettings {
     double maxDepth = 70.0;  // D1, m
     double step = 1.0;       // m
     // K1 … K5: red, yellow, green, blue, magenta.
-    std::array<ColourRef, 5> keys = {0x0000FF, 0x00FFFF, 0x00FF00, 0xFF0000, 0xFF00FF};
+    std::array<platform::ColourRef, 5> keys = {0x0000FF, 0x00FFFF, 0x00FF00, 0xFF0000, 0xFF00FF};
 
     friend bool operator==(const BandSettings&, const BandSettings&) = default;
 };
@@ -55,9 +54,9 @@ std::optional<int> BandCount(double minDepth, double maxDepth, double step);
 // The band colours of a layout: with r and q the remainder and quotient of (n − 5) / 4, K1 … Kn for
 // n < 5, otherwise the four gradients K1→K2, K2→K3, K3→K4, K4→K5 of q or q + 1 steps and K5 at the
 // end. Empty for a refused layout.
-std::vector<ColourRef> GenerateBandColours(const std::array<ColourRef, 5>& keys, double minDepth,
-                                           double maxDepth, double step);
-inline std::vector<ColourRef> GenerateBandColours(const BandSettings& s) {
+std::vector<platform::ColourRef> GenerateBandColours(const std::array<platform::ColourRef, 5>& keys,
+                                                     double minDepth, double maxDepth, double step);
+inline std::vector<platform::ColourRef> GenerateBandColours(const BandSettings& s) {
     return GenerateBandColours(s.keys, s.minDepth, s.maxDepth, s.step);
 }
 
@@ -66,7 +65,7 @@ inline std::vector<ColourRef> GenerateBandColours(const BandSettings& s) {
 std::string BandLabel(int band, int bandCount, double minDepth, double maxDepth, double step);
 
 struct LegendEntry {
-    ColourRef colour = 0;
+    platform::ColourRef colour = 0;
     std::string label;  // at most kLegendLabelLength characters
 
     friend bool operator==(const LegendEntry&, const LegendEntry&) = default;
@@ -79,7 +78,7 @@ std::vector<LegendEntry> MakeLegend(const BandSettings& settings);
 void ReverseLegendColours(std::vector<LegendEntry>& entries);
 
 // The colour as a pixel of a 32-bit image: 0x00RRGGBB.
-constexpr std::uint32_t PixelColour(ColourRef c) {
+constexpr std::uint32_t PixelColour(platform::ColourRef c) {
     return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
 }
 
@@ -98,7 +97,7 @@ class DepthColourTable {
     DepthColourTable();
 
     const BandSettings& Settings() const { return settings_; }
-    std::span<const ColourRef> BandColours() const { return bands_; }
+    std::span<const platform::ColourRef> BandColours() const { return bands_; }
     const std::vector<LegendEntry>& Legend() const { return legend_; }
 
     // Makes `settings` current and regenerates the band colours from them. A refused layout changes
@@ -120,12 +119,16 @@ class DepthColourTable {
 
     int BandOf(double depth) const;
     int WholeGridBandOf(float mean) const;
-    ColourRef SoundingColour(double depth) const { return bands_[static_cast<std::size_t>(BandOf(depth))]; }
-    ColourRef CellColour(float mean) const { return bands_[static_cast<std::size_t>(WholeGridBandOf(mean))]; }
+    platform::ColourRef SoundingColour(double depth) const {
+        return bands_[static_cast<std::size_t>(BandOf(depth))];
+    }
+    platform::ColourRef CellColour(float mean) const {
+        return bands_[static_cast<std::size_t>(WholeGridBandOf(mean))];
+    }
 
   private:
     BandSettings settings_;
-    std::vector<ColourRef> bands_;  // never empty
+    std::vector<platform::ColourRef> bands_;  // never empty
     std::vector<LegendEntry> legend_;
 };
 

@@ -28,7 +28,7 @@ bool DepthMatrix::Build(const MatrixHeader& header) {
     return true;
 }
 
-std::int32_t DepthMatrix::AddSounding(ColourRef colour, double x, double y, double depth) {
+std::int32_t DepthMatrix::AddSounding(platform::ColourRef colour, double x, double y, double depth) {
     if (!valid_ || !(depth > 0.0 && depth < 100000.0))
         return -1;
     const double dx = x - x0_;

@@ -38,7 +38,7 @@ class DepthMatrix {
     // toward the depth; its pixel takes `colour`. Returns the cell number (row × columns + column),
     // or −1, changing nothing, when the sounding lies outside the grid or its depth is not within
     // (0, 100000). A sounding less than one cell before the base point is truncated into cell 0.
-    std::int32_t AddSounding(ColourRef colour, double x, double y, double depth);
+    std::int32_t AddSounding(platform::ColourRef colour, double x, double y, double depth);
 
     // Colours every cell that holds soundings by the band of its mean (whole-grid rule); cells
     // without soundings keep their pixel.
@@ -54,7 +54,7 @@ class DepthMatrix {
 
     struct LastUpdate {
         std::int32_t row = -1, column = -1;
-        ColourRef colour = 0;
+        platform::ColourRef colour = 0;
     };
     LastUpdate Last() const { return last_; }
 

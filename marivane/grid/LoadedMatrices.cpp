@@ -26,12 +26,6 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-void ShowReadFailed(const std::filesystem::path& path) {
-    platform::ShowBilingualMessage(platform::FormatMessageText(kMatrixReadFailedZh, path.string()),
-                                   platform::FormatMessageText(kMatrixReadFailedEn, path.string()),
-                                   platform::kBoxError);
-}
-
 // The entry read from the file, or nothing when the file cannot be read as a grid file.
 std::optional<LoadedMatrix> ReadGrid(const std::filesystem::path& path, const DepthColourTable& colours) {
     FilePtr file(std::fopen(path.c_str(), "rb+"));
@@ -68,27 +62,25 @@ std::optional<LoadedMatrix> ReadGrid(const std::filesystem::path& path, const De
 
 }  // namespace
 
-std::optional<LoadedMatrix> ReadMatrixFile(const std::filesystem::path& path,
-                                           const DepthColourTable& colours) {
+FileResult<LoadedMatrix> ReadMatrixFile(const std::filesystem::path& path, const DepthColourTable& colours) {
     std::optional<LoadedMatrix> grid = ReadGrid(path, colours);
-    if (!grid) {
-        ShowReadFailed(path);
-        return std::nullopt;
-    }
+    if (!grid)
+        return FileStatus::Failed(
+            platform::WithValue({kMatrixReadFailedZh, kMatrixReadFailedEn}, path.string()));
     grid->serial = NextSerial();
-    return grid;
+    return std::move(*grid);
 }
 
-MatrixLoadResult LoadMatrix(LoadedMatrixList& list, const std::filesystem::path& path,
-                            const DepthColourTable& colours, bool shown) {
-    std::optional<LoadedMatrix> entry = ReadMatrixFile(path, colours);
+MatrixLoad LoadMatrix(LoadedMatrixList& list, const std::filesystem::path& path,
+                      const DepthColourTable& colours, bool shown) {
+    FileResult<LoadedMatrix> entry = ReadMatrixFile(path, colours);
     if (!entry)
-        return MatrixLoadResult::Failed;
+        return {MatrixLoadResult::Failed, entry.Status()};
     entry->shown = shown;
     const bool grid = entry->matrix.Valid();
     std::erase_if(list, [&](const LoadedMatrix& e) { return e.path == path; });
     list.push_back(std::move(*entry));
-    return grid ? MatrixLoadResult::Loaded : MatrixLoadResult::LoadedWithoutGrid;
+    return {grid ? MatrixLoadResult::Loaded : MatrixLoadResult::LoadedWithoutGrid, {}};
 }
 
 MatrixClearResult ClearMatrix(LoadedMatrixList& list, std::size_t index) {
@@ -97,19 +89,19 @@ MatrixClearResult ClearMatrix(LoadedMatrixList& list, std::size_t index) {
     if (platform::ShowBilingualMessage(kMatrixClearQuestionZh, kMatrixClearQuestionEn,
                                        platform::kBoxDestructiveConfirm) != platform::MessageAnswer::Ok)
         return MatrixClearResult::Cancelled;
-    return ClearMatrixData(list[index]);
+    const MatrixClear clear = ClearMatrixData(list[index]);
+    clear.status.ShowMessages();
+    return clear.result;
 }
 
-MatrixClearResult ClearMatrixData(LoadedMatrix& entry) {
+MatrixClear ClearMatrixData(LoadedMatrix& entry) {
     if (!entry.matrix.Valid())
-        return MatrixClearResult::NoGrid;
-    if (!WriteEmptyMatrixFile(entry.path, entry.header, entry.matrix.CellCount())) {
-        platform::ShowBilingualMessage(kMatrixSaveFailedZh, kMatrixSaveFailedEn, platform::kBoxError);
-        return MatrixClearResult::Failed;
-    }
+        return {MatrixClearResult::NoGrid, {}};
+    if (!WriteEmptyMatrixFile(entry.path, entry.header, entry.matrix.CellCount()))
+        return {MatrixClearResult::Failed, FileStatus::Failed({kMatrixSaveFailedZh, kMatrixSaveFailedEn})};
     entry.matrix.Clear();
     entry.serial = NextSerial();
-    return MatrixClearResult::Cleared;
+    return {MatrixClearResult::Cleared, {}};
 }
 
 void RecolourMatrices(LoadedMatrixList& list, const DepthColourTable& colours) {

@@ -12,6 +12,7 @@
 #include "marivane/grid/ColourTable.h"
 #include "marivane/grid/DepthMatrix.h"
 #include "marivane/grid/MatrixFile.h"
+#include "marivane/lines/FileStatus.h"
 
 namespace marivane {
 
@@ -29,33 +30,45 @@ using LoadedMatrixList = std::vector<LoadedMatrix>;
 // Reads one grid file (the loader): the entry with its path, header, grid (coloured by the whole-grid
 // rule) and a new serial; the shown flag is left true. When the file cannot be opened for update
 // ("rb+"), its header is incomplete, the cells the header promises are not all there, or memory for
-// them runs out, "Failed to read the matrix file <path> !" is shown and nothing is returned. A header
-// that describes no grid gives an entry without a grid (nothing to draw or feed).
-std::optional<LoadedMatrix> ReadMatrixFile(const std::filesystem::path& path,
-                                           const DepthColourTable& colours);
+// them runs out, the failure says "Failed to read the matrix file <path> !". A header that describes
+// no grid gives an entry without a grid (nothing to draw or feed).
+FileResult<LoadedMatrix> ReadMatrixFile(const std::filesystem::path& path, const DepthColourTable& colours);
 
 enum class MatrixLoadResult {
     Loaded,             // the grid is in the list, its cells read and coloured
     LoadedWithoutGrid,  // listed, but the header describes no grid (nothing is drawn or fed)
-    Failed,             // message shown; the list is unchanged
+    Failed,             // the list is unchanged; the status says why
+};
+
+struct MatrixLoad {
+    MatrixLoadResult result = MatrixLoadResult::Failed;
+    FileStatus status;
+    friend bool operator==(const MatrixLoad& load, MatrixLoadResult result) { return load.result == result; }
 };
 
 // Reads a grid file into the list (ReadMatrixFile). On failure the list stays as it was; otherwise an
 // entry with the same path is removed and the new entry goes to the end.
-MatrixLoadResult LoadMatrix(LoadedMatrixList& list, const std::filesystem::path& path,
-                            const DepthColourTable& colours, bool shown = true);
+MatrixLoad LoadMatrix(LoadedMatrixList& list, const std::filesystem::path& path,
+                      const DepthColourTable& colours, bool shown = true);
 
 enum class MatrixClearResult { Cleared, Cancelled, Failed, NoGrid };
 
 // Empties one grid without asking: the file is rewritten with the same header and zero cells (beside
 // the target, then renamed into place), and only then are the cells and pixels in memory zeroed and
-// the serial renewed. A write failure shows "Failed to save the matrix file!" and leaves memory and
-// file as they were. An entry without a grid is left alone (NoGrid).
-MatrixClearResult ClearMatrixData(LoadedMatrix& grid);
+// the serial renewed. A write failure (Failed, the status saying "Failed to save the matrix file!")
+// leaves memory and file as they were. An entry without a grid is left alone (NoGrid).
+struct MatrixClear {
+    MatrixClearResult result = MatrixClearResult::NoGrid;
+    FileStatus status;
+    friend bool operator==(const MatrixClear& clear, MatrixClearResult result) {
+        return clear.result == result;
+    }
+};
+MatrixClear ClearMatrixData(LoadedMatrix& grid);
 
 // The clear command on the grid at `index`: after the question "Are you sure you want to empty the
-// matrix file data?" (OK, Cancel), ClearMatrixData. An entry without a grid, or an index outside the
-// list, is left alone (NoGrid) without asking.
+// matrix file data?" (OK, Cancel), ClearMatrixData, whose failure it shows. An entry without a grid,
+// or an index outside the list, is left alone (NoGrid) without asking.
 MatrixClearResult ClearMatrix(LoadedMatrixList& list, std::size_t index);
 
 // Recolours every valid grid of the list (after the depth colours changed).

@@ -14,7 +14,7 @@ void LockedGridFeed::ConsumePositionedPings(std::span<const PositionedPing> ping
     if (!lock_.IsOpen())
         return;
     LoadedMatrix* entry = find_(lock_.OpenPath());
-    if (entry == nullptr || !lock_.Follow(*entry) || !entry->matrix.Valid())
+    if (entry == nullptr || !lock_.Follow(*entry).ShowMessages() || !entry->matrix.Valid())
         return;
     DepthMatrix& matrix = entry->matrix;
     changed_.clear();
@@ -27,7 +27,7 @@ void LockedGridFeed::ConsumePositionedPings(std::span<const PositionedPing> ping
         }
     }
     added_ += changed_.size();
-    if (!lock_.WriteCells(*entry, changed_))
+    if (!lock_.WriteCells(*entry, changed_).ShowMessages())
         ++incompleteBatches_;
 }
 

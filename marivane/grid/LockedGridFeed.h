@@ -3,7 +3,8 @@
 // 512 beam solutions of every ping, valid or not, is coloured by the band of its depth and added to
 // the locked grid (solutions outside the grid or with a depth outside (0, 100000) change nothing), and
 // the cells a batch changed are written through to the grid's open file. Without a loaded grid or an
-// open grid file the pings are dropped.
+// open grid file the pings are dropped. What the lock reports (a grid file that cannot be opened again,
+// a write that failed) is shown here.
 
 #include <cstdint>
 #include <filesystem>

@@ -1,15 +1,13 @@
 #include "marivane/grid/MatrixEditor.h"
 
 #include <cmath>
-#include <cstdio>
-#include <memory>
 #include <vector>
 
 #include "marivane/grid/MatrixOutline.h"
-#include "marivane/grid/ReplaceFile.h"
 #include "platform/Message.h"
 #include "platform/NumberText.h"
 #include "platform/Profile.h"
+#include "platform/WholeFile.h"
 
 namespace marivane {
 namespace {
@@ -30,16 +28,15 @@ bool HeaderIsNumbers(const MatrixHeader& h) {
         if (!std::isfinite(v))
             return false;
     }
-    for (const MatrixPoint& p : h.outline) {
-        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+    for (const PlanPoint& p : h.outline) {
+        if (!std::isfinite(p.easting) || !std::isfinite(p.northing))
             return false;
     }
     return true;
 }
 
-void ShowWithPath(const char* zh, const char* en, const std::filesystem::path& path, unsigned box) {
-    platform::ShowBilingualMessage(platform::FormatMessageText(zh, path.string()),
-                                   platform::FormatMessageText(en, path.string()), box);
+void ShowWithPath(const char* zh, const char* en, const std::filesystem::path& path) {
+    platform::ShowBilingualMessage(platform::WithValue({zh, en}, path.string()), platform::kBoxError);
 }
 
 bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) {
@@ -48,22 +45,6 @@ bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) 
     if (!ec)
         return same;
     return a.lexically_normal() == b.lexically_normal();
-}
-
-bool CopyFileReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(from.c_str(), "rb"), &std::fclose);
-    if (!in)
-        return false;
-    return ReplaceFileWith(to, [&](std::FILE* out) {
-        std::vector<char> buffer(1 << 16);
-        for (;;) {
-            const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), in.get());
-            if (n > 0 && std::fwrite(buffer.data(), 1, n, out) != n)
-                return false;
-            if (n < buffer.size())
-                return std::ferror(in.get()) == 0;
-        }
-    });
 }
 
 }  // namespace
@@ -109,7 +90,7 @@ bool MatrixEditor::TakeField(MatrixField field, std::string_view text) {
             h.cellWidth = v;
             break;
     }
-    CheckCellCount(h);
+    CheckCellCount(h).ShowMessages();
     return true;
 }
 
@@ -150,7 +131,7 @@ std::vector<MatrixField> MatrixEditor::OnOutlineNotification(int code) {
             return {MatrixField::Width};
         case kOutlineLengthReleased:
         case kOutlineWidthReleased:
-            CheckCellCount(header_);
+            CheckCellCount(header_).ShowMessages();
             return {};
         default:
             return {};
@@ -167,12 +148,12 @@ MatrixEditor::OpenResult MatrixEditor::Open(const std::filesystem::path& path) {
         return OpenResult::AlreadyCurrent;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
-        ShowWithPath(kMatrixPathErrorZh, kMatrixPathErrorEn, path, platform::kBoxError);
+        ShowWithPath(kMatrixPathErrorZh, kMatrixPathErrorEn, path);
         return OpenResult::Missing;
     }
     const auto header = ReadMatrixHeader(path);
     if (!header || !HeaderIsNumbers(*header)) {
-        ShowWithPath(kMatrixReadFailedZh, kMatrixReadFailedEn, path, platform::kBoxError);
+        ShowWithPath(kMatrixReadFailedZh, kMatrixReadFailedEn, path);
         return OpenResult::Failed;
     }
     header_ = *header;
@@ -181,14 +162,14 @@ MatrixEditor::OpenResult MatrixEditor::Open(const std::filesystem::path& path) {
 }
 
 MatrixEditor::SaveResult MatrixEditor::Save(const std::filesystem::path& target) {
-    if (!CheckCellCount(header_))
+    if (!CheckCellCount(header_).ShowMessages())
         return SaveResult::Refused;
     const auto rc = ComputeRowsColumns(header_);
     if (!rc || rc->rows == 0 || rc->columns == 0) {
         platform::ShowBilingualMessage(kMatrixNoCellsZh, kMatrixNoCellsEn, platform::kBoxWarning);
         return SaveResult::Refused;
     }
-    if (!CreateMatrixFile(target, header_))
+    if (!CreateMatrixFile(target, header_).ShowMessages())
         return SaveResult::Failed;
     path_ = target;
     return SaveResult::Saved;
@@ -217,7 +198,7 @@ MatrixRegistration RegisterMatrixFile(const std::filesystem::path& file,
             platform::ShowBilingualMessage(kMatrixReplaceZh, kMatrixReplaceEn, platform::kBoxConfirm) !=
                 platform::MessageAnswer::Yes)
             return MatrixRegistration::Declined;
-        if (!CopyFileReplacing(source, registered)) {
+        if (!platform::CopyFileReplacing(source, registered)) {
             platform::ShowBilingualMessage(kMatrixSaveFailedZh, kMatrixSaveFailedEn, platform::kBoxError);
             return MatrixRegistration::CopyFailed;
         }

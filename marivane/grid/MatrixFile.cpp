@@ -6,10 +6,10 @@
 #include <limits>
 #include <vector>
 
-#include "marivane/grid/ReplaceFile.h"
 #include "platform/Binary.h"
 #include "platform/Message.h"
 #include "platform/NumberText.h"
+#include "platform/WholeFile.h"
 
 namespace marivane {
 namespace {
@@ -32,6 +32,10 @@ std::optional<std::uint32_t> WholeQuotient(double a, double b) {
 
 }  // namespace
 
+// Rows and columns follow the seven doubles of the header.
+static_assert(kMatrixFileRowsOffset == 7 * sizeof(double) &&
+              kMatrixFileColumnsOffset == kMatrixFileRowsOffset + 4);
+
 std::array<std::uint8_t, kMatrixFileHeaderSize> EncodeMatrixHeader(const MatrixHeader& h) {
     std::vector<std::uint8_t> out;
     out.reserve(kMatrixFileHeaderSize);
@@ -39,9 +43,9 @@ std::array<std::uint8_t, kMatrixFileHeaderSize> EncodeMatrixHeader(const MatrixH
     for (double v : {h.baseX, h.baseY, h.length, h.width, h.cellLength, h.cellWidth, h.rotation}) w.Write(v);
     w.Write(h.rows);
     w.Write(h.columns);
-    for (const MatrixPoint& p : h.outline) {
-        w.Write(p.x);
-        w.Write(p.y);
+    for (const PlanPoint& p : h.outline) {
+        w.Write(p.easting);
+        w.Write(p.northing);
     }
     w.WriteBytes(h.reserved.data(), h.reserved.size());
     std::array<std::uint8_t, kMatrixFileHeaderSize> bytes{};
@@ -56,9 +60,9 @@ MatrixHeader DecodeMatrixHeader(std::span<const std::uint8_t, kMatrixFileHeaderS
         r.Read(*v);
     r.Read(h.rows);
     r.Read(h.columns);
-    for (MatrixPoint& p : h.outline) {
-        r.Read(p.x);
-        r.Read(p.y);
+    for (PlanPoint& p : h.outline) {
+        r.Read(p.easting);
+        r.Read(p.northing);
     }
     r.ReadBytes(h.reserved.data(), h.reserved.size());
     return h;
@@ -107,32 +111,32 @@ std::string SizeFigureText(const MatrixSizeFigures& figures) {
                                   figures.sizeMB);
 }
 
-bool CheckCellCount(const MatrixHeader& header) {
+FileStatus CheckCellCount(const MatrixHeader& header) {
     if (ComputeSizeFigures(header).withinLimit)
-        return true;
-    platform::ShowBilingualMessage(kMatrixTooManyCellsZh, kMatrixTooManyCellsEn, platform::kBoxWarning);
-    return false;
+        return {};
+    return FileStatus::Failed({kMatrixTooManyCellsZh, kMatrixTooManyCellsEn}, platform::kBoxWarning);
 }
 
 bool WriteEmptyMatrixFile(const std::filesystem::path& path, const MatrixHeader& header,
                           std::uint64_t cells) {
     const auto bytes = EncodeMatrixHeader(header);
-    return ReplaceFileWith(path, [&](std::FILE* f) {
-        if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size())
-            return false;
-        static const std::vector<std::uint8_t> zeros(1 << 16, 0);
-        std::uint64_t left = cells * kMatrixFileCellSize;
-        while (left > 0) {
-            const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, zeros.size()));
-            if (std::fwrite(zeros.data(), 1, n, f) != n)
-                return false;
-            left -= n;
-        }
-        return true;
-    });
+    return platform::ReplaceFileWith(path, [&](std::FILE* f) {
+               if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size())
+                   return false;
+               static const std::vector<std::uint8_t> zeros(1 << 16, 0);
+               std::uint64_t left = cells * kMatrixFileCellSize;
+               while (left > 0) {
+                   const std::size_t n =
+                       static_cast<std::size_t>(std::min<std::uint64_t>(left, zeros.size()));
+                   if (std::fwrite(zeros.data(), 1, n, f) != n)
+                       return false;
+                   left -= n;
+               }
+               return true;
+           }) == platform::ReplaceResult::Written;
 }
 
-bool CreateMatrixFile(const std::filesystem::path& path, MatrixHeader& header) {
+FileStatus CreateMatrixFile(const std::filesystem::path& path, MatrixHeader& header) {
     MatrixHeader made = header;
     made.reserved.fill(0);
     const auto rc = ComputeRowsColumns(made);
@@ -143,12 +147,10 @@ bool CreateMatrixFile(const std::filesystem::path& path, MatrixHeader& header) {
         ok = CheckMatrixGeometry(made) == MatrixGeometry::Ok &&
              WriteEmptyMatrixFile(path, made, static_cast<std::uint64_t>(made.rows) * made.columns);
     }
-    if (!ok) {
-        platform::ShowBilingualMessage(kMatrixSaveFailedZh, kMatrixSaveFailedEn, platform::kBoxError);
-        return false;
-    }
+    if (!ok)
+        return FileStatus::Failed({kMatrixSaveFailedZh, kMatrixSaveFailedEn});
     header = made;
-    return true;
+    return {};
 }
 
 std::optional<MatrixHeader> ReadMatrixHeader(const std::filesystem::path& path) {

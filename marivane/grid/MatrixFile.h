@@ -18,19 +18,16 @@
 #include <span>
 #include <string>
 
+#include "marivane/lines/FileStatus.h"
+#include "marivane/lines/PlanPoint.h"
+
 namespace marivane {
 
 inline constexpr std::size_t kMatrixFileHeaderSize = 256;
 inline constexpr std::size_t kMatrixFileCellSize = 8;
+inline constexpr std::size_t kMatrixFileRowsOffset = 56;
+inline constexpr std::size_t kMatrixFileColumnsOffset = 60;
 inline constexpr std::uint64_t kMaxMatrixCells = 100'000'000;
-
-// A point of the plan in grid metres: easting, northing.
-struct MatrixPoint {
-    double x = 0.0;  // easting
-    double y = 0.0;  // northing
-
-    friend bool operator==(const MatrixPoint&, const MatrixPoint&) = default;
-};
 
 // Corners of the outline.
 enum OutlineCornerIndex : std::size_t { kP0 = 0, kP1 = 1, kP2 = 2, kP3 = 3 };
@@ -41,7 +38,7 @@ struct MatrixHeader {
     double cellLength = 0.0, cellWidth = 0.0;
     double rotation = 0.0;  // degrees
     std::uint32_t rows = 0, columns = 0;
-    std::array<MatrixPoint, 4> outline{};  // P0 … P3
+    std::array<PlanPoint, 4> outline{};  // P0 … P3
     std::array<std::uint8_t, 128> reserved{};
 
     friend bool operator==(const MatrixHeader&, const MatrixHeader&) = default;
@@ -93,15 +90,15 @@ MatrixSizeFigures ComputeSizeFigures(const MatrixHeader& header);
 std::string CellsFigureText(const MatrixSizeFigures& figures);
 std::string SizeFigureText(const MatrixSizeFigures& figures);
 
-// The cell count check before saving: over the limit shows "The total number of cells is over 100
-// million. Please reset the length and width of the matrix." and returns false.
-bool CheckCellCount(const MatrixHeader& header);
+// The cell count check before saving: over the limit it fails with the warning "The total number of
+// cells is over 100 million. Please reset the length and width of the matrix.".
+FileStatus CheckCellCount(const MatrixHeader& header);
 
 // Creates the grid file for `header`: rows and columns are computed into the header, bytes 128 …
 // 255 zeroed, and the header with rows × columns zero cells is written beside the target and renamed
-// over it. A header that gives no grid (see CheckMatrixGeometry) is refused. Failure shows "Failed to
+// over it. A header that gives no grid (see CheckMatrixGeometry) is refused. A failure says "Failed to
 // save the matrix file!" and leaves any previous file (and the header) as they were.
-bool CreateMatrixFile(const std::filesystem::path& path, MatrixHeader& header);
+FileStatus CreateMatrixFile(const std::filesystem::path& path, MatrixHeader& header);
 
 // Writes `header` unchanged with `cells` zero cells, beside the target and renamed over it.
 bool WriteEmptyMatrixFile(const std::filesystem::path& path, const MatrixHeader& header, std::uint64_t cells);

@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/Message.h"
-
 namespace marivane {
 namespace {
 
@@ -77,7 +75,7 @@ void MatrixLock::Reset() {
     path_.clear();
     serial_ = 0;
     pending_.clear();
-    failureShown_ = false;
+    failureReported_ = false;
 }
 
 bool MatrixLock::OpenFile(const LoadedMatrix& grid) {
@@ -90,80 +88,79 @@ bool MatrixLock::OpenFile(const LoadedMatrix& grid) {
     return true;
 }
 
-bool MatrixLock::CloseFile(const LoadedMatrix* grid) {
+FileStatus MatrixLock::CloseFile(const LoadedMatrix* grid) {
     if (!file_)
-        return true;
-    bool ok = true;
+        return {};
+    FileStatus status;
     // Pending cells belong to the grid as it was when they failed; a replaced grid has its own file.
     if (!pending_.empty() && grid != nullptr && grid->path == path_ && grid->serial == serial_) {
         std::vector<std::uint32_t> none;
-        ok = WriteCells(*grid, none);
+        status = WriteCells(*grid, none);
     }
-    ok = file_->Close() && ok;
+    if (!file_->Close())
+        status.Then(FileStatus::Failed());
     Reset();
-    return ok;
+    return status;
 }
 
-bool MatrixLock::Follow(const LoadedMatrix& grid) {
+FileStatus MatrixLock::Follow(const LoadedMatrix& grid) {
     if (!file_ || grid.path != path_)
-        return false;
+        return FileStatus::Failed();
     if (grid.serial == serial_)
-        return true;
+        return {};
     // Loaded again or cleared: memory now matches the file at that path, not the one held open.
-    if (!OpenFile(grid)) {
-        platform::ShowBilingualMessage(kMatrixOpenFailedZh, kMatrixRecordOpenFailedEn, platform::kBoxError);
-        return false;
-    }
-    return true;
+    if (!OpenFile(grid))
+        return FileStatus::Failed({kMatrixOpenFailedZh, kMatrixRecordOpenFailedEn});
+    return {};
 }
 
-bool MatrixLock::Lock(int index, const LoadedMatrixList& list, bool recording) {
+FileStatus MatrixLock::Lock(int index, const LoadedMatrixList& list, bool recording) {
     if (index < 0 || static_cast<std::size_t>(index) >= list.size())
-        return false;
+        return FileStatus::Failed();
     index_ = index;
+    FileStatus status;
     if (recording) {
-        Close(list);
+        status.AddMessagesOf(Close(list));
         if (!OpenFile(list[static_cast<std::size_t>(index)]))
-            platform::ShowBilingualMessage(kMatrixOpenFailedZh, kMatrixLockOpenFailedEn, platform::kBoxError);
+            status.AddMessagesOf(FileStatus::Failed({kMatrixOpenFailedZh, kMatrixLockOpenFailedEn}));
     }
-    return true;
+    return status;
 }
 
-void MatrixLock::Unlock(const LoadedMatrixList& list) {
+FileStatus MatrixLock::Unlock(const LoadedMatrixList& list) {
     index_ = -1;
-    Close(list);
+    return Close(list);
 }
 
-MatrixLock::OpenResult MatrixLock::OpenForRecording(const LoadedMatrixList& list) {
+MatrixLock::RecordingOpen MatrixLock::OpenForRecording(const LoadedMatrixList& list) {
     if (list.empty() || index_ < 0 || static_cast<std::size_t>(index_) >= list.size())
-        return OpenResult::NotLocked;
+        return {OpenResult::NotLocked, {}};
     if (file_)
-        return OpenResult::AlreadyOpen;
-    if (!OpenFile(list[static_cast<std::size_t>(index_)])) {
-        platform::ShowBilingualMessage(kMatrixOpenFailedZh, kMatrixRecordOpenFailedEn, platform::kBoxError);
-        return OpenResult::Failed;
-    }
-    return OpenResult::Opened;
+        return {OpenResult::AlreadyOpen, {}};
+    if (!OpenFile(list[static_cast<std::size_t>(index_)]))
+        return {OpenResult::Failed, FileStatus::Failed({kMatrixOpenFailedZh, kMatrixRecordOpenFailedEn})};
+    return {OpenResult::Opened, {}};
 }
 
-bool MatrixLock::Close(const LoadedMatrixList& list) {
+FileStatus MatrixLock::Close(const LoadedMatrixList& list) {
     const int at = IndexOfMatrix(list, path_);
     return CloseFile(at >= 0 ? &list[static_cast<std::size_t>(at)] : nullptr);
 }
 
-LoadedMatrix* MatrixLock::Target(LoadedMatrixList& list) {
+LoadedMatrix* MatrixLock::Target(LoadedMatrixList& list, FileStatus& status) {
     if (!file_)
         return nullptr;
     const int at = IndexOfMatrix(list, path_);
     if (at < 0)
         return nullptr;
     LoadedMatrix& grid = list[static_cast<std::size_t>(at)];
-    return Follow(grid) ? &grid : nullptr;
+    status = Follow(grid);
+    return status ? &grid : nullptr;
 }
 
-bool MatrixLock::WriteCells(const LoadedMatrix& entry, std::vector<std::uint32_t>& cells) {
+FileStatus MatrixLock::WriteCells(const LoadedMatrix& entry, std::vector<std::uint32_t>& cells) {
     if (!file_ || entry.serial != serial_ || entry.path != path_)
-        return false;
+        return FileStatus::Failed();
     const std::span<const MatrixCell> memory = entry.matrix.Cells();
     cells.insert(cells.end(), pending_.begin(), pending_.end());
     pending_.clear();
@@ -187,14 +184,13 @@ bool MatrixLock::WriteCells(const LoadedMatrix& entry, std::vector<std::uint32_t
         i = j + 1;
     }
     if (!pending_.empty()) {
-        if (!failureShown_) {
-            failureShown_ = true;
-            platform::ShowBilingualMessage(kMatrixWriteFailedZh, kMatrixWriteFailedEn, platform::kBoxError);
-        }
-        return false;
+        if (failureReported_)
+            return FileStatus::Failed();
+        failureReported_ = true;
+        return FileStatus::Failed({kMatrixWriteFailedZh, kMatrixWriteFailedEn});
     }
-    failureShown_ = false;
-    return true;
+    failureReported_ = false;
+    return {};
 }
 
 }  // namespace marivane

@@ -7,7 +7,10 @@
 // neighbouring cells straight from the grid in memory (the file holds the cells in the same order),
 // one positioned write per run. Cells whose write failed stay pending and are written again with
 // the next batch, so after every batch that reports success the file holds exactly the cells in
-// memory. A failure is shown once until writing succeeds again, and counted.
+// memory. A failure is counted, and its message reported once until writing succeeds again.
+//
+// The lock shows nothing itself: its operations return a status with the messages for the flow that
+// called them (the grid feed, the session's grid plug-in) to show.
 //
 // The open file belongs to a grid by its path and load serial, not by a position in a list: a grid
 // that is loaded again or cleared (both replace the file) is followed by opening the file anew, so
@@ -24,6 +27,7 @@
 #include <vector>
 
 #include "marivane/grid/LoadedMatrices.h"
+#include "marivane/lines/FileStatus.h"
 
 namespace marivane {
 
@@ -63,20 +67,21 @@ class MatrixLock {
     bool OpenFile(const LoadedMatrix& grid);
 
     // Closes the open file. When `grid` is the grid it was opened for, pending cells are written
-    // once more first. False when cells could not be written or the close failed.
-    bool CloseFile(const LoadedMatrix* grid);
+    // once more first. Failed when cells could not be written or the close failed.
+    FileStatus CloseFile(const LoadedMatrix* grid);
 
     bool IsOpen() const { return file_ != nullptr; }
     const std::filesystem::path& OpenPath() const { return path_; }
 
     // Makes the open file that of `grid` as it is now: when the grid was loaded again or cleared since
-    // the file was opened, the file is opened anew (failure shows "Failed to open the Matrix file!" and
-    // leaves no file open). False when no file of this grid is open afterwards.
-    bool Follow(const LoadedMatrix& grid);
+    // the file was opened, the file is opened anew (a failure says "Failed to open the Matrix file!"
+    // and leaves no file open). Failed when no file of this grid is open afterwards.
+    FileStatus Follow(const LoadedMatrix& grid);
 
     // Writes the cells `cells` of `grid` (any order, repeats allowed; the vector is reordered) and any
-    // pending ones. True when the file now holds every cell as memory does.
-    bool WriteCells(const LoadedMatrix& grid, std::vector<std::uint32_t>& cells);
+    // pending ones. Ok when the file now holds every cell as memory does; a failure says "Failed to
+    // write the matrix file!" the first time after a success or an open.
+    FileStatus WriteCells(const LoadedMatrix& grid, std::vector<std::uint32_t>& cells);
 
     std::size_t PendingCells() const { return pending_.size(); }
     std::uint64_t FailedWrites() const { return failedWrites_; }
@@ -89,24 +94,31 @@ class MatrixLock {
     void SetLockedIndex(int index) { index_ = index; }
 
     // Choosing the grid at `index` as locked. While recording, the open file (if any) is closed and
-    // the new grid's file opened; failure shows "Failed to open Matrix file!" and leaves no file open
-    // (the index is stored all the same). An index outside the list changes nothing (false).
-    bool Lock(int index, const LoadedMatrixList& list, bool recording);
+    // the new grid's file opened; when that fails the status says "Failed to open Matrix file!" and
+    // no file is open (the index is stored all the same, and the status is a success). An index
+    // outside the list changes nothing (failed).
+    FileStatus Lock(int index, const LoadedMatrixList& list, bool recording);
 
     // −1, and an open file is closed, so that nothing is fed any more.
-    void Unlock(const LoadedMatrixList& list);
+    FileStatus Unlock(const LoadedMatrixList& list);
 
     enum class OpenResult { Opened, AlreadyOpen, NotLocked, Failed };
+    struct RecordingOpen {
+        OpenResult result = OpenResult::NotLocked;
+        FileStatus status;
+        friend bool operator==(const RecordingOpen& open, OpenResult result) { return open.result == result; }
+    };
     // At the start of recording: when the list is not empty, no file is open and the locked index
-    // lies within the list, that grid's file is opened for update; failure shows "Failed to open the
+    // lies within the list, that grid's file is opened for update; a failure says "Failed to open the
     // Matrix file!" (on Opened the caller writes the index to the project file).
-    OpenResult OpenForRecording(const LoadedMatrixList& list);
+    RecordingOpen OpenForRecording(const LoadedMatrixList& list);
 
     // At the end of recording: pending cells are written once more and the file is closed.
-    bool Close(const LoadedMatrixList& list);
+    FileStatus Close(const LoadedMatrixList& list);
 
-    // The entry of `list` the open file belongs to, followed (see Follow); nullptr when none.
-    LoadedMatrix* Target(LoadedMatrixList& list);
+    // The entry of `list` the open file belongs to, followed (see Follow, whose status goes to
+    // `status`); nullptr when none.
+    LoadedMatrix* Target(LoadedMatrixList& list, FileStatus& status);
 
   private:
     void Reset();
@@ -117,7 +129,7 @@ class MatrixLock {
     std::filesystem::path path_;
     std::uint64_t serial_ = 0;
     std::vector<std::uint32_t> pending_;
-    bool failureShown_ = false;
+    bool failureReported_ = false;
     std::uint64_t failedWrites_ = 0;
     std::uint64_t writeCalls_ = 0;
 };

@@ -2,22 +2,18 @@
 // The outline of a depth grid while it is edited: four corners in plan coordinates, P0 the base
 // point, P1 the end of the length side, P2 the opposite corner, P3 the end of the width side, kept in
 // the grid header together with the sizes and the rotation they stand for. The matrix editor changes
-// them field by field; the chart lets the user drag the corners. Both are plain functions on the
-// header here.
+// them field by field; the chart lets the user drag the corners (chart/OutlineHandles), which comes
+// down to the functions here, plain functions on the header.
 //
 // The rotation turns the grid clockwise: at rotation θ the length side points along (cos θ, −sin θ)
 // and the width side along (sin θ, cos θ) (easting, northing). A well-formed outline has P3 to the left
 // of P0→P1.
 
-#include <array>
-#include <cstdint>
-#include <vector>
-
 #include "marivane/grid/MatrixFile.h"
 
 namespace marivane {
 
-// Notification codes from the chart to the matrix editor.
+// Notification codes from the chart's outline handles to the matrix editor.
 inline constexpr int kOutlineBaseMoved = 1;
 inline constexpr int kOutlineLengthChanged = 2;
 inline constexpr int kOutlineRotated = 3;
@@ -45,27 +41,14 @@ bool SetOutlineWidth(MatrixHeader& header, double width);
 // (360 − rotation), with π taken as 3.1415926535. Refused unless a finite number.
 bool SetOutlineRotation(MatrixHeader& header, double typed);
 
-// Corners of the outline on the screen, and the press point: every corner less than 8 pixels away is grabbed.
-struct ScreenPoint {
-    double x = 0.0, y = 0.0;
-};
-using OutlineGrab = std::array<bool, 4>;
-OutlineGrab GrabOutlineCorners(const std::array<ScreenPoint, 4>& corners, ScreenPoint press);
+// P1 (or P3) following the cursor at plan point `cursor`: the cursor is projected onto the line P0–P1
+// (for a side within 1e-7 of vertical only the northing of P1 follows), mirrored through P0 when on
+// the other side of the line P0–P3; P2 moves by the same amount; the length (width) becomes
+// |P1 − P0|. A move that would leave less than one cell length (or no length) is ignored (false).
+bool FollowOutlineSide(MatrixHeader& header, OutlineCornerIndex corner, PlanPoint cursor);
 
-// One mouse move with corners grabbed, the cursor at plan point `cursor`; returns the notification
-// code, or 0 when nothing changed. When several corners are grabbed (a small outline far away) the
-// first of P0, P1, P3, P2 acts.
-// - P0: all four corners move by cursor − P0 (the base point follows); code 1.
-// - P1: the cursor is projected onto the line P0–P1 (for a side within 1e-7 of vertical only the
-//   northing of P1 follows), mirrored through P0 when on the other side of the line P0–P3; P2 moves by
-//   the same amount; the length becomes |P1 − P0|; code 2. A move that would leave less than one cell
-//   length (or no length) is ignored.
-// - P3: the same along P0–P3 with P2 following, the width; code 4.
-// - P2: P1, P2, P3 turn about P0 by the angle from P0→P2 to P0→cursor (counter-clockwise positive);
-//   the rotation becomes −atan2(P1 − P0) in degrees, plus 360 when negative; code 3.
-int DragOutline(MatrixHeader& header, const OutlineGrab& grabbed, MatrixPoint cursor);
-
-// Releasing the button: codes 22 when P1 was grabbed and 44 when P3 was; every corner is released.
-std::vector<int> ReleaseOutline(OutlineGrab& grabbed);
+// P1, P2 and P3 turned about P0 by the angle from P0→P2 to P0→cursor (counter-clockwise positive);
+// the rotation becomes −atan2(P1 − P0) in degrees, plus 360 when negative.
+void TurnOutlineToward(MatrixHeader& header, PlanPoint cursor);
 
 }  // namespace marivane

@@ -2,8 +2,7 @@
 
 namespace marivane {
 
-BorderEditorModel::BorderEditorModel(EditorContext context)
-    : FileEditorBase(context, EditedFileKind::Borders) {}
+BorderEditorModel::BorderEditorModel(EditorContext context) : EditorBase(context, EditedFileKind::Borders) {}
 
 std::vector<PointRow> BorderEditorModel::PointRows() const {
     std::vector<PointRow> rows;
@@ -16,10 +15,13 @@ std::vector<PointRow> BorderEditorModel::PointRows() const {
 
 std::array<platform::BilingualText, 2> BorderEditorModel::ColumnTitles() const {
     if (!modeSwitched_)
-        return {platform::BilingualText{"X起点坐标", "X start coordinates"}, platform::BilingualText{"Y起点坐标", "Y start coordinates"}};
+        return {platform::BilingualText{"X起点坐标", "X start coordinates"},
+                platform::BilingualText{"Y起点坐标", "Y start coordinates"}};
     if (mode_ == InputMode::PlanXY)
-        return {platform::BilingualText{"X坐标", "X coordinates"}, platform::BilingualText{"Y坐标", "Y coordinates"}};
-    return {platform::BilingualText{"B坐标", "B coordinates"}, platform::BilingualText{"L坐标", "L coordinates"}};
+        return {platform::BilingualText{"X坐标", "X coordinates"},
+                platform::BilingualText{"Y坐标", "Y coordinates"}};
+    return {platform::BilingualText{"B坐标", "B coordinates"},
+            platform::BilingualText{"L坐标", "L coordinates"}};
 }
 
 platform::BilingualText BorderEditorModel::Note() const {
@@ -53,32 +55,20 @@ void BorderEditorModel::ReplaceBorder(std::vector<PlanPoint> border, const std::
     RefreshChart();
 }
 
-bool BorderEditorModel::New() {
-    if (!ResolveUnsavedChanges())
-        return false;
+void BorderEditorModel::StartNew() {
     ReplaceBorder({}, {});
-    return true;
 }
 
-bool BorderEditorModel::Open() {
-    if (!ResolveUnsavedChanges())
-        return false;
-    const std::optional<std::filesystem::path> chosen = ChooseFileToOpen();
-    if (!chosen)
-        return false;
-    std::optional<std::vector<PlanPoint>> border = ReadBrdIntoEditor(*chosen);
+void BorderEditorModel::Empty() {
+    ReplaceBorder({}, {});
+}
+
+FileStatus BorderEditorModel::ReadIntoWorkingCopy(const std::filesystem::path& path) {
+    FileResult<std::vector<PlanPoint>> border = ReadBrdIntoEditor(path);
     if (!border)
-        return false;
-    ReplaceBorder(std::move(*border), *chosen);
-    return true;
-}
-
-bool BorderEditorModel::Exit() {
-    if (!ResolveUnsavedChanges())
-        return false;
-    picking_ = false;
-    ReplaceBorder({}, {});
-    return true;
+        return border.Status();
+    ReplaceBorder(std::move(*border), path);
+    return {};
 }
 
 bool BorderEditorModel::LoadForEditing(const BorderFileEntry& entry) {
@@ -88,11 +78,11 @@ bool BorderEditorModel::LoadForEditing(const BorderFileEntry& entry) {
     return true;
 }
 
-bool BorderEditorModel::WriteWorkingCopy(const std::filesystem::path& path) {
-    if (!WriteBrd(path, border_))
-        return false;
-    modified_ = false;
-    return true;
+FileStatus BorderEditorModel::WriteWorkingCopy(const std::filesystem::path& path) {
+    FileStatus status = WriteBrd(path, border_);
+    if (status)
+        modified_ = false;
+    return status;
 }
 
 std::optional<PlanPoint> BorderEditorModel::DefaultPoint() const {
@@ -101,7 +91,7 @@ std::optional<PlanPoint> BorderEditorModel::DefaultPoint() const {
     const DecodedPoint decoded =
         DecodePointTexts(kAddPointLatitude, kAddPointLongitude, mode_, context_.coordinates);
     if (decoded.error != PointTextError::None) {
-        ShowPointTextError(decoded.error);
+        Message(PointTextErrorText(decoded.error));
         return std::nullopt;
     }
     return decoded.point;
@@ -148,7 +138,7 @@ bool BorderEditorModel::EditPoint(int row, std::string_view first, std::string_v
     }
     const DecodedPoint decoded = DecodePointTexts(first, second, mode_, context_.coordinates);
     if (decoded.error != PointTextError::None) {
-        ShowPointTextError(decoded.error);
+        Message(PointTextErrorText(decoded.error));
         return false;
     }
     border_[static_cast<std::size_t>(row)] = decoded.point;

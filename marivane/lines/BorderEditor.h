@@ -13,7 +13,7 @@
 
 namespace marivane {
 
-class BorderEditorModel final : public FileEditorBase {
+class BorderEditorModel final : public EditorBase {
   public:
     // Opens with an empty border, X,Y mode, no file, not modified.
     explicit BorderEditorModel(EditorContext context);
@@ -30,9 +30,6 @@ class BorderEditorModel final : public FileEditorBase {
     void SelectPoint(int row);
     void SetInputMode(InputMode mode);
 
-    bool New();
-    bool Open();
-    bool Exit();
     // Edit from the project tree: the loaded border becomes the working border and its path the file.
     bool LoadForEditing(const BorderFileEntry& entry);
 
@@ -49,7 +46,10 @@ class BorderEditorModel final : public FileEditorBase {
     void EndPick();
 
   private:
-    bool WriteWorkingCopy(const std::filesystem::path& path) override;
+    void StartNew() override;
+    void Empty() override;
+    FileStatus ReadIntoWorkingCopy(const std::filesystem::path& path) override;
+    FileStatus WriteWorkingCopy(const std::filesystem::path& path) override;
     bool ValidRow(int row) const { return row >= 0 && static_cast<std::size_t>(row) < border_.size(); }
     std::optional<PlanPoint> DefaultPoint() const;
     void ReplaceBorder(std::vector<PlanPoint> border, const std::filesystem::path& path);

@@ -2,13 +2,11 @@
 
 #include "marivane/lines/TextFile.h"
 #include "marivane/lines/Texts.h"
-#include "platform/Message.h"
 #include "platform/NumberText.h"
+#include "platform/WholeFile.h"
 
 namespace marivane {
 namespace {
-
-using lines_detail::ReplaceFirst;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
@@ -60,15 +58,14 @@ std::vector<PlanPoint> ParseBrdForDisplay(std::string_view text) {
     return ParseBrd<false>(text);
 }
 
-bool WriteBrd(const std::filesystem::path& path, std::span<const PlanPoint> border) {
-    return WriteTextFileReported(path, FormatBrd(border));
+FileStatus WriteBrd(const std::filesystem::path& path, std::span<const PlanPoint> border) {
+    return WriteTextFile(path, FormatBrd(border));
 }
 
-std::optional<std::vector<PlanPoint>> ReadBrdIntoEditor(const std::filesystem::path& path) {
-    const std::optional<std::string> text = ReadTextFileReported(path);
-    if (!text) {
-        return std::nullopt;
-    }
+FileResult<std::vector<PlanPoint>> ReadBrdIntoEditor(const std::filesystem::path& path) {
+    const FileResult<std::string> text = ReadTextFile(path);
+    if (!text)
+        return text.Status();
     return ParseBrdForEditor(*text);
 }
 
@@ -85,18 +82,14 @@ bool RemoveBorderFile(LoadedBorderFiles& loaded, const std::filesystem::path& pa
            0;
 }
 
-bool LoadBorderFileForDisplay(LoadedBorderFiles& loaded, const std::filesystem::path& path, bool shown) {
+FileStatus LoadBorderFileForDisplay(LoadedBorderFiles& loaded, const std::filesystem::path& path,
+                                    bool shown) {
     RemoveBorderFile(loaded, path);
-    const std::optional<std::string> text = ReadWholeFile(path);
-    if (!text) {
-        const std::string shownPath = path.string();
-        platform::ShowBilingualMessage(ReplaceFirst("读取文件\"%s\"失败。", "%s", shownPath),
-                                       ReplaceFirst("Failed to read the file \"%s\".", "%s", shownPath),
-                                       platform::kBoxError);
-        return false;
-    }
+    const std::optional<std::string> text = platform::ReadWholeFile(path);
+    if (!text)
+        return FileStatus::Failed(platform::WithValue(lines_detail::kDisplayReadFailed, path.string()));
     loaded.push_back(BorderFileEntry{path, shown, ParseBrdForDisplay(*text)});
-    return true;
+    return {};
 }
 
 }  // namespace marivane

@@ -3,13 +3,10 @@
 #include <system_error>
 
 #include "marivane/messages/WindowMessages.h"
-#include "marivane/lines/TextFile.h"
-#include "marivane/lines/Texts.h"
+#include "platform/WholeFile.h"
 
 namespace marivane {
 namespace {
-
-using lines_detail::ReplaceFirst;
 
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
     std::error_code ec;
@@ -41,13 +38,11 @@ bool RegisterSavedFile(EditedFileKind kind, const std::filesystem::path& saved,
                                    platform::kBoxConfirm) != platform::MessageAnswer::Yes)
                 return false;
         }
-        if (!CopyFileReplacing(saved, target)) {
-            const std::string shown = target.string();
+        if (!platform::CopyFileReplacing(saved, target)) {
             platform::ShowBilingualMessage(
-                ReplaceFirst("复制文件到\"%s\"失败，该文件未加入工程！", "%s", shown),
-                ReplaceFirst("Failed to copy the file to \"%s\"; it was not added to "
-                             "the project!",
-                             "%s", shown),
+                platform::WithValue({"复制文件到\"%s\"失败，该文件未加入工程！",
+                                     "Failed to copy the file to \"%s\"; it was not added to the project!"},
+                                    target.string()),
                 platform::kBoxError);
             return false;
         }
@@ -58,39 +53,63 @@ bool RegisterSavedFile(EditedFileKind kind, const std::filesystem::path& saved,
     return true;
 }
 
-FileEditorBase::FileEditorBase(EditorContext context, EditedFileKind kind) : context_(context), kind_(kind) {}
+EditorBase::EditorBase(EditorContext context, EditedFileKind kind) : context_(context), kind_(kind) {}
 
-bool FileEditorBase::Save() {
+bool EditorBase::New() {
+    if (!ResolveUnsavedChanges())
+        return false;
+    StartNew();
+    return true;
+}
+
+bool EditorBase::Open() {
+    if (!ResolveUnsavedChanges())
+        return false;
+    const std::optional<std::filesystem::path> chosen = ChooseFileToOpen();
+    if (!chosen)
+        return false;
+    return ReadIntoWorkingCopy(*chosen).ShowMessages();
+}
+
+bool EditorBase::Exit() {
+    if (!ResolveUnsavedChanges())
+        return false;
+    picking_ = false;
+    Empty();
+    return true;
+}
+
+bool EditorBase::Save() {
     if (path_.empty())
         return SaveAs();
     return WriteAndRegister(path_);
 }
 
-bool FileEditorBase::SaveAs() {
+bool EditorBase::SaveAs() {
     const std::optional<std::filesystem::path> chosen = context_.prompt.ChooseFile(DialogRequest(true));
     if (!chosen || chosen->empty())
         return false;
     return WriteAndRegister(*chosen);
 }
 
-bool FileEditorBase::WriteAndRegister(const std::filesystem::path& path) {
-    if (!WriteWorkingCopy(path))
+bool EditorBase::WriteAndRegister(const std::filesystem::path& path) {
+    if (!WriteWorkingCopy(path).ShowMessages())
         return false;
     path_ = path;
     RegisterSavedFile(kind_, path, context_);
     return true;
 }
 
-bool FileEditorBase::ResolveUnsavedChanges() {
+bool EditorBase::ResolveUnsavedChanges() {
     if (!modified_)
         return true;
     platform::MessageAnswer answer;
     if (path_.empty()) {
         answer = context_.prompt.Ask("是否保存修改？", "Save Changes?", kBoxSaveQuestion);
     } else {
-        const std::string shown = path_.string();
-        answer = context_.prompt.Ask(ReplaceFirst("是否保存对%s的修改？", "%s", shown),
-                                     ReplaceFirst("Save changes to %s", "%s", shown), kBoxSaveQuestion);
+        answer = context_.prompt.Ask(
+            platform::WithValue({"是否保存对%s的修改？", "Save changes to %s"}, path_.string()),
+            kBoxSaveQuestion);
     }
     switch (answer) {
         case platform::MessageAnswer::Yes:
@@ -102,14 +121,14 @@ bool FileEditorBase::ResolveUnsavedChanges() {
     }
 }
 
-std::optional<std::filesystem::path> FileEditorBase::ChooseFileToOpen() {
+std::optional<std::filesystem::path> EditorBase::ChooseFileToOpen() {
     std::optional<std::filesystem::path> chosen = context_.prompt.ChooseFile(DialogRequest(false));
     if (!chosen || chosen->empty() || chosen->native() == path_.native())
         return std::nullopt;
     return chosen;
 }
 
-FileDialogRequest FileEditorBase::DialogRequest(bool save) const {
+FileDialogRequest EditorBase::DialogRequest(bool save) const {
     FileDialogRequest request;
     request.save = save;
     if (kind_ == EditedFileKind::PlannedLines) {
@@ -132,13 +151,17 @@ FileDialogRequest FileEditorBase::DialogRequest(bool save) const {
     return request;
 }
 
-void FileEditorBase::RefreshChart() const {
+void EditorBase::RefreshChart() const {
     if (context_.sink != nullptr)
         context_.sink->Post(marivane::window::MainFrame, WM_REFRESH_VIEWS, kRefreshChart, 0);
 }
 
-void FileEditorBase::Message(const char* chinese, const char* english) const {
+void EditorBase::Message(const char* chinese, const char* english) const {
     platform::ShowBilingualMessage(chinese, english, platform::kBoxError);
+}
+
+void EditorBase::Message(const platform::BilingualText& text) const {
+    platform::ShowBilingualMessage(text, platform::kBoxError);
 }
 
 }  // namespace marivane

@@ -1,33 +1,13 @@
 #include "marivane/lines/LineEditor.h"
 
-#include <cmath>
 #include <string>
 
+#include "marivane/lines/LineGenerationCommands.h"
 #include "marivane/lines/LnwFile.h"
-#include "marivane/lines/Texts.h"
 #include "platform/NumberText.h"
 
 namespace marivane {
-namespace {
-
-using lines_detail::ReplaceFirst;
-using lines_detail::WithNumbers;
-
-constexpr double kMinimumDistance = 1e-7;
-
-bool InGenerationRange(int count) {
-    return count >= 0 && count <= kMaxGeneratedLines;
-}
-
-void ShowGenerationRangeError() {
-    platform::ShowBilingualMessage("请输入一个介于0和500之间的整数。",
-                                   "Please enter an integer between 0 and 500.", platform::kBoxError);
-}
-
-}  // namespace
-
-LineEditorModel::LineEditorModel(EditorContext context)
-    : FileEditorBase(context, EditedFileKind::PlannedLines) {
+LineEditorModel::LineEditorModel(EditorContext context) : EditorBase(context, EditedFileKind::PlannedLines) {
     lines_.push_back(SurveyLine{"1", {}});
     selectedLine_ = 0;
     countStatus_ = platform::BilingualText{"测线数： 1", "Lines num: 1"};
@@ -51,8 +31,10 @@ std::vector<PointRow> LineEditorModel::PointRows() const {
 
 std::array<platform::BilingualText, 2> LineEditorModel::ColumnTitles() const {
     if (mode_ == InputMode::PlanXY)
-        return {platform::BilingualText{"X坐标", "X coordinates"}, platform::BilingualText{"Y坐标", "Y coordinates"}};
-    return {platform::BilingualText{"B坐标", "B coordinates"}, platform::BilingualText{"L坐标", "L coordinates"}};
+        return {platform::BilingualText{"X坐标", "X coordinates"},
+                platform::BilingualText{"Y坐标", "Y coordinates"}};
+    return {platform::BilingualText{"B坐标", "B coordinates"},
+            platform::BilingualText{"L坐标", "L coordinates"}};
 }
 
 platform::BilingualText LineEditorModel::Note() const {
@@ -88,7 +70,7 @@ void LineEditorModel::SetInputMode(InputMode mode) {
 
 void LineEditorModel::ShowCount() {
     const int count = static_cast<int>(lines_.size());
-    countStatus_ = platform::BilingualText{WithNumbers("测线数：%d", count), WithNumbers("Lines num:%d", count)};
+    countStatus_ = platform::WithValue({"测线数：%s", "Lines num:%s"}, std::to_string(count));
 }
 
 void LineEditorModel::Changed() {
@@ -107,33 +89,21 @@ void LineEditorModel::ReplaceLines(std::vector<SurveyLine> lines, const std::fil
     RefreshChart();
 }
 
-bool LineEditorModel::New() {
-    if (!ResolveUnsavedChanges())
-        return false;
+void LineEditorModel::StartNew() {
     ReplaceLines({SurveyLine{"1", {}}}, {});
     selectedLine_ = 0;
-    return true;
 }
 
-bool LineEditorModel::Open() {
-    if (!ResolveUnsavedChanges())
-        return false;
-    const std::optional<std::filesystem::path> chosen = ChooseFileToOpen();
-    if (!chosen)
-        return false;
-    std::optional<std::vector<SurveyLine>> lines = ReadLnwIntoEditor(*chosen);
-    if (!lines)
-        return false;
-    ReplaceLines(std::move(*lines), *chosen);
-    return true;
-}
-
-bool LineEditorModel::Exit() {
-    if (!ResolveUnsavedChanges())
-        return false;
-    picking_ = false;
+void LineEditorModel::Empty() {
     ReplaceLines({}, {});
-    return true;
+}
+
+FileStatus LineEditorModel::ReadIntoWorkingCopy(const std::filesystem::path& path) {
+    FileResult<std::vector<SurveyLine>> lines = ReadLnwIntoEditor(path);
+    if (!lines)
+        return lines.Status();
+    ReplaceLines(std::move(*lines), path);
+    return {};
 }
 
 bool LineEditorModel::LoadForEditing(const LineFileEntry& entry) {
@@ -143,13 +113,12 @@ bool LineEditorModel::LoadForEditing(const LineFileEntry& entry) {
     return true;
 }
 
-bool LineEditorModel::WriteWorkingCopy(const std::filesystem::path& path) {
-    if (!WriteLnw(path, lines_))
-        return false;
+FileStatus LineEditorModel::WriteWorkingCopy(const std::filesystem::path& path) {
+    FileStatus status = WriteLnw(path, lines_);
     // A file without lines (the header alone) cannot be read back, so the changes stay unsaved.
-    if (!lines_.empty())
+    if (status && !lines_.empty())
         modified_ = false;
-    return true;
+    return status;
 }
 
 void LineEditorModel::AddLine() {
@@ -196,7 +165,7 @@ std::optional<PlanPoint> LineEditorModel::DefaultPoint(std::string_view latitude
         return PlanPoint{0.0, 0.0};
     const DecodedPoint decoded = DecodePointTexts(latitude, longitude, mode_, context_.coordinates);
     if (decoded.error != PointTextError::None) {
-        ShowPointTextError(decoded.error);
+        Message(PointTextErrorText(decoded.error));
         return std::nullopt;
     }
     return decoded.point;
@@ -262,7 +231,7 @@ bool LineEditorModel::EditPoint(int row, std::string_view first, std::string_vie
     }
     const DecodedPoint decoded = DecodePointTexts(first, second, mode_, context_.coordinates);
     if (decoded.error != PointTextError::None) {
-        ShowPointTextError(decoded.error);
+        Message(PointTextErrorText(decoded.error));
         return false;
     }
     points[static_cast<std::size_t>(row)] = decoded.point;
@@ -293,25 +262,6 @@ void LineEditorModel::EndPick() {
     selectedPoint_ = -1;
 }
 
-std::optional<int> LineEditorModel::ReferenceLine() const {
-    if (!ValidLine(selectedLine_)) {
-        Message("请先选择参考测线！", "Please select a reference line first!");
-        return std::nullopt;
-    }
-    const std::size_t count = lines_[static_cast<std::size_t>(selectedLine_)].points.size();
-    if (count < 2) {
-        Message("所选参考测线的点数少于2！",
-                "The number of point in the selected reference line less than 2!");
-        return std::nullopt;
-    }
-    if (count > 2) {
-        Message("当前版本只支持点数等于2的参考测线！",
-                "The current version only supports point number equal to 2!");
-        return std::nullopt;
-    }
-    return selectedLine_;
-}
-
 void LineEditorModel::InsertGenerated(int reference, GeneratedLines generated) {
     const auto at = lines_.begin() + reference;
     lines_.insert(at + 1, std::make_move_iterator(generated.after.begin()),
@@ -328,62 +278,20 @@ void LineEditorModel::InsertGenerated(int reference, GeneratedLines generated) {
 }
 
 bool LineEditorModel::GenerateParallelLines(const ParallelLineRequest& request) {
-    if (!InGenerationRange(request.left) || !InGenerationRange(request.right)) {
-        ShowGenerationRangeError();
+    std::optional<GeneratedLines> generated =
+        LineGenerationCommands(context_.prompt).ParallelLines(lines_, selectedLine_, request);
+    if (!generated)
         return false;
-    }
-    const std::optional<int> reference = ReferenceLine();
-    if (!reference)
-        return false;
-    if (request.left < 1 && request.right < 1)
-        return false;
-    if (!std::isfinite(request.spacing) || std::fabs(request.spacing) < kMinimumDistance) {
-        Message("线间距不能为0！", "The distance can't be 0!");
-        return false;
-    }
-    const SurveyLine& line = lines_[static_cast<std::size_t>(*reference)];
-    const PlanPoint p0 = line.points[0];
-    const PlanPoint p1 = line.points[1];
-    if (IsDegenerateSegment(p0, p1)) {
-        Message("参考测线的两个点重合，无法确定方向！",
-                "The two points of the reference line coincide; it has no direction!");
-        return false;
-    }
-
-    const std::string spacing = platform::FormatDouble("%.1f", request.spacing);
-    std::string chinese = "当前操作：\n";
-    std::string english = "The current operation:\n";
-    if (request.left > 0) {
-        chinese += WithNumbers("中心线左侧%d条测线\n", request.left);
-        english += WithNumbers("%d lines left of center \n", request.left);
-    }
-    if (request.right > 0) {
-        chinese += WithNumbers("中心线右侧%d条测线\n", request.right);
-        english += WithNumbers("%d lines right of center \n", request.right);
-    }
-    chinese += ReplaceFirst("测线间距为%.1f米。", "%.1f", spacing);
-    english += ReplaceFirst("Distance between lines is %.1f.", "%.1f", spacing);
-    if (context_.prompt.Ask(chinese, english, platform::kBoxDestructiveConfirm) !=
-        platform::MessageAnswer::Ok)
-        return false;
-
-    InsertGenerated(*reference, MakeParallelLines(p0, p1, request));
+    InsertGenerated(selectedLine_, std::move(*generated));
     return true;
 }
 
 bool LineEditorModel::GenerateStairSteps(const StairStepRequest& request) {
-    if (!InGenerationRange(request.count)) {
-        ShowGenerationRangeError();
+    std::optional<GeneratedLines> generated =
+        LineGenerationCommands(context_.prompt).StairSteps(lines_, selectedLine_, request);
+    if (!generated)
         return false;
-    }
-    const std::optional<int> reference = ReferenceLine();
-    if (!reference)
-        return false;
-    const auto usable = [](double d) { return std::isfinite(d) && std::fabs(d) >= kMinimumDistance; };
-    if (request.count < 1 || !usable(request.dx) || !usable(request.dy))
-        return false;
-    const SurveyLine& line = lines_[static_cast<std::size_t>(*reference)];
-    InsertGenerated(*reference, MakeStairSteps(line.points[0], line.points[1], request));
+    InsertGenerated(selectedLine_, std::move(*generated));
     return true;
 }
 

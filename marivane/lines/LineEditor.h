@@ -16,7 +16,7 @@
 
 namespace marivane {
 
-class LineEditorModel final : public FileEditorBase {
+class LineEditorModel final : public EditorBase {
   public:
     // Opens with one line named 1 without points, selected; X,Y mode; no file; not modified.
     explicit LineEditorModel(EditorContext context);
@@ -39,11 +39,6 @@ class LineEditorModel final : public FileEditorBase {
     void SelectPoint(int row);
     void SetInputMode(InputMode mode);
 
-    // File commands. Each starts with the save question and does nothing more when the user stays.
-    bool New();
-    bool Open();
-    // Empties the editor; true when the window may close.
-    bool Exit();
     // Edit from the project tree: the lines of a loaded file become the working list and its path the
     // editor's file.
     bool LoadForEditing(const LineFileEntry& entry);
@@ -68,17 +63,20 @@ class LineEditorModel final : public FileEditorBase {
     // A right click, or the editor restored from its minimised state.
     void EndPick();
 
-    // Line generation around the selected (reference) line. True when lines were added.
+    // Line generation around the selected (reference) line (LineGenerationCommands). True when lines
+    // were added.
     bool GenerateParallelLines(const ParallelLineRequest& request);
     bool GenerateStairSteps(const StairStepRequest& request);
 
   private:
-    bool WriteWorkingCopy(const std::filesystem::path& path) override;
+    void StartNew() override;
+    void Empty() override;
+    FileStatus ReadIntoWorkingCopy(const std::filesystem::path& path) override;
+    FileStatus WriteWorkingCopy(const std::filesystem::path& path) override;
     bool ValidLine(int index) const;
     void ReplaceLines(std::vector<SurveyLine> lines, const std::filesystem::path& path);
     void ShowCount();
     std::optional<PlanPoint> DefaultPoint(std::string_view latitude, std::string_view longitude) const;
-    std::optional<int> ReferenceLine() const;
     void InsertGenerated(int reference, GeneratedLines generated);
     void Changed();
 

@@ -4,13 +4,11 @@
 
 #include "marivane/lines/TextFile.h"
 #include "marivane/lines/Texts.h"
-#include "platform/Message.h"
 #include "platform/NumberText.h"
+#include "platform/WholeFile.h"
 
 namespace marivane {
 namespace {
-
-using lines_detail::ReplaceFirst;
 
 constexpr std::string_view kKeywordErrorChinese = "测线数目标志错误！";
 constexpr std::string_view kKeywordErrorEnglish = "Error of line number flag!";
@@ -88,64 +86,51 @@ std::string FormatLnw(std::span<const SurveyLine> lines) {
     return out;
 }
 
-bool WriteLnw(const std::filesystem::path& path, std::span<const SurveyLine> lines) {
-    if (lines.size() > static_cast<std::size_t>(kMaxLinesPerLnwFile)) {
-        platform::ShowBilingualMessage("测线数目超过65535条，文件未保存！",
-                                       "A line file holds at most 65535 lines; the file was not saved!",
-                                       platform::kBoxError);
-        return false;
-    }
-    return WriteTextFileReported(path, FormatLnw(lines));
+FileStatus WriteLnw(const std::filesystem::path& path, std::span<const SurveyLine> lines) {
+    if (lines.size() > static_cast<std::size_t>(kMaxLinesPerLnwFile))
+        return FileStatus::Failed({"测线数目超过65535条，文件未保存！",
+                                   "A line file holds at most 65535 lines; the file was not saved!"});
+    return WriteTextFile(path, FormatLnw(lines));
 }
 
-std::optional<std::vector<SurveyLine>> ReadLnwIntoEditor(const std::filesystem::path& path) {
-    const std::optional<std::string> text = ReadTextFileReported(path);
-    if (!text) {
-        return std::nullopt;
-    }
+FileResult<std::vector<SurveyLine>> ReadLnwIntoEditor(const std::filesystem::path& path) {
+    const FileResult<std::string> text = ReadTextFile(path);
+    if (!text)
+        return text.Status();
     LnwContent content = ParseLnw(*text);
     switch (content.status) {
         case LnwStatus::Ok:
-            return std::move(content.lines);
+            break;
         case LnwStatus::BadKeyword:
-            platform::ShowBilingualMessage(kKeywordErrorChinese, kKeywordErrorEnglish, platform::kBoxError);
-            break;
+            return FileStatus::Failed({std::string(kKeywordErrorChinese), std::string(kKeywordErrorEnglish)});
         case LnwStatus::BadCount:
-            platform::ShowBilingualMessage(kCountErrorChinese, kCountErrorEnglish, platform::kBoxError);
-            break;
+            return FileStatus::Failed({std::string(kCountErrorChinese), std::string(kCountErrorEnglish)});
     }
-    return std::nullopt;
+    return std::move(content.lines);
 }
 
-bool LoadLineFileForDisplay(LoadedLineFiles& loaded, const std::filesystem::path& path, bool shown) {
+FileStatus LoadLineFileForDisplay(LoadedLineFiles& loaded, const std::filesystem::path& path, bool shown) {
     // The current line follows its file to the end of the list when that file is reloaded.
     const int previous = FindLineFile(loaded, path);
     const bool carriesCurrent = previous >= 0 && loaded.current.file == previous;
     const int currentLine = loaded.current.line;
     RemoveLineFile(loaded, path);
 
-    const std::optional<std::string> text = ReadWholeFile(path);
-    if (!text) {
-        const std::string shownPath = path.string();
-        platform::ShowBilingualMessage(ReplaceFirst("读取文件\"%s\"失败。", "%s", shownPath),
-                                       ReplaceFirst("Failed to read the file \"%s\".", "%s", shownPath),
-                                       platform::kBoxError);
-        return false;
-    }
+    const std::optional<std::string> text = platform::ReadWholeFile(path);
+    if (!text)
+        return FileStatus::Failed(platform::WithValue(lines_detail::kDisplayReadFailed, path.string()));
     LnwContent content = ParseLnw(*text);
-    if (content.status != LnwStatus::Ok) {
-        platform::ShowBilingualMessage(
-            content.status == LnwStatus::BadKeyword ? kKeywordErrorChinese : kCountErrorChinese,
-            kDisplayFormatErrorEnglish, platform::kBoxError);
-        return false;
-    }
+    if (content.status != LnwStatus::Ok)
+        return FileStatus::Failed(
+            {std::string(content.status == LnwStatus::BadKeyword ? kKeywordErrorChinese : kCountErrorChinese),
+             std::string(kDisplayFormatErrorEnglish)});
     const int lineCount = static_cast<int>(content.lines.size());
     loaded.files.push_back(LineFileEntry{path, shown, std::move(content.lines)});
     if (carriesCurrent) {
         loaded.current.file = static_cast<int>(loaded.files.size()) - 1;
         loaded.current.line = currentLine < lineCount ? currentLine : -1;
     }
-    return true;
+    return {};
 }
 
 }  // namespace marivane

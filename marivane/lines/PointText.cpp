@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "geodesy/CoordinateCal.h"
-#include "platform/Message.h"
 #include "platform/NumberText.h"
 
 namespace marivane {
@@ -90,24 +89,18 @@ DecodedPoint DecodePointTexts(std::string_view first, std::string_view second, I
     return {PointTextError::None, PlanPoint{y, x}};
 }
 
-void ShowPointTextError(PointTextError error) {
+platform::BilingualText PointTextErrorText(PointTextError error) {
     switch (error) {
         case PointTextError::None:
-            return;
+            break;
         case PointTextError::Latitude:
-            platform::ShowBilingualMessage("纬度数据输入错误！", "Latitude data input error!",
-                                           platform::kBoxError);
-            return;
+            return {"纬度数据输入错误！", "Latitude data input error!"};
         case PointTextError::Longitude:
-            platform::ShowBilingualMessage("经度数据输入错误！", "Longitude data input error!",
-                                           platform::kBoxError);
-            return;
+            return {"经度数据输入错误！", "Longitude data input error!"};
         case PointTextError::NotConvertible:
-            platform::ShowBilingualMessage("该位置无法换算为平面坐标！",
-                                           "The position cannot be converted to grid coordinates!",
-                                           platform::kBoxError);
-            return;
+            return {"该位置无法换算为平面坐标！", "The position cannot be converted to grid coordinates!"};
     }
+    return {};
 }
 
 }  // namespace marivane

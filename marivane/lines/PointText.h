@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "marivane/lines/PlanPoint.h"
+#include "platform/BilingualText.h"
 
 namespace geodesy {
 class CCoordinateCal;
@@ -57,8 +58,9 @@ struct DecodedPoint {
 DecodedPoint DecodePointTexts(std::string_view first, std::string_view second, InputMode mode,
                               const geodesy::CCoordinateCal& cal);
 
-// Shows the message of a decoding error ("Latitude data input error!" and so on); nothing for None.
-void ShowPointTextError(PointTextError error);
+// The message of a decoding error ("Latitude data input error!" and so on), which the editors show in
+// an error box; empty for None.
+platform::BilingualText PointTextErrorText(PointTextError error);
 
 // The positions that add point and insert point put into a line in L,B mode.
 inline constexpr std::string_view kAddPointLatitude = "04 29 29.6751 N";

@@ -1,7 +1,6 @@
 #include "marivane/lines/TextFile.h"
 
-#include "marivane/lines/Texts.h"
-#include "platform/Message.h"
+#include "platform/WholeFile.h"
 
 #include <string>
 
@@ -24,36 +23,25 @@ std::optional<std::string_view> TextLines::Next() {
     return line;
 }
 
-}  // namespace marivane
-
-namespace marivane {
-
-bool WriteTextFileReported(const std::filesystem::path& path, std::string_view content) {
-    switch (ReplaceFileContent(path, content)) {
-        case ReplaceResult::Written:
-            return true;
-        case ReplaceResult::CannotCreate:
-            platform::ShowBilingualMessage("打开文件失败！", "Failed to open the file!", platform::kBoxError);
-            return false;
-        case ReplaceResult::WriteFailed:
+FileStatus WriteTextFile(const std::filesystem::path& path, std::string_view content) {
+    switch (platform::ReplaceFileContent(path, content)) {
+        case platform::ReplaceResult::Written:
+            return {};
+        case platform::ReplaceResult::CannotCreate:
+            return FileStatus::Failed({"打开文件失败！", "Failed to open the file!"});
+        case platform::ReplaceResult::WriteFailed:
             break;
     }
-    const std::string shown = path.string();
-    platform::ShowBilingualMessage(lines_detail::ReplaceFirst("写入文件\"%s\"失败！", "%s", shown),
-                                   lines_detail::ReplaceFirst("Failed to write the file \"%s\"!", "%s", shown),
-                                   platform::kBoxError);
-    return false;
+    return FileStatus::Failed(
+        platform::WithValue({"写入文件\"%s\"失败！", "Failed to write the file \"%s\"!"}, path.string()));
 }
 
-std::optional<std::string> ReadTextFileReported(const std::filesystem::path& path) {
-    std::optional<std::string> text = ReadWholeFile(path);
-    if (!text) {
-        const std::string shown = path.string();
-        platform::ShowBilingualMessage(lines_detail::ReplaceFirst("打开文件\"%s\"失败！", "%s", shown),
-                                       lines_detail::ReplaceFirst("Failed to open the file \"%s\"!", "%s", shown),
-                                       platform::kBoxError);
-    }
-    return text;
+FileResult<std::string> ReadTextFile(const std::filesystem::path& path) {
+    std::optional<std::string> text = platform::ReadWholeFile(path);
+    if (!text)
+        return FileStatus::Failed(
+            platform::WithValue({"打开文件\"%s\"失败！", "Failed to open the file \"%s\"!"}, path.string()));
+    return std::move(*text);
 }
 
 }  // namespace marivane

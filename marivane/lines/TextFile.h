@@ -1,6 +1,7 @@
 #pragma once
-// Whole-file reading and replacing writes for the small text files of lines and borders, and the
-// line splitting their readers share.
+// Reading and replacing the small text files of lines and borders with the messages their editors
+// show, and the line splitting their readers share. The reading and replacing themselves are the
+// platform's (platform/WholeFile.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -9,22 +10,16 @@
 #include <string>
 #include <string_view>
 
-#include "platform/WholeFile.h"
+#include "marivane/lines/FileStatus.h"
 
 namespace marivane {
 
-// Reading whole files and replacing them on disk are the platform's.
-using platform::CopyFileReplacing;
-using platform::ReadWholeFile;
-using platform::ReplaceFileContent;
-using platform::ReplaceResult;
+// platform::ReplaceFileContent with what went wrong: "Failed to open the file!" when no file could be
+// created, "Failed to write the file "<path>"!" when writing failed.
+FileStatus WriteTextFile(const std::filesystem::path& path, std::string_view content);
 
-// ReplaceFileContent that says what went wrong: "Failed to open the file!" when no file could be
-// created, "Failed to write the file "<path>"!" when writing failed. True when written.
-bool WriteTextFileReported(const std::filesystem::path& path, std::string_view content);
-
-// ReadWholeFile that says "Failed to open the file "<path>"!" when the file cannot be read.
-std::optional<std::string> ReadTextFileReported(const std::filesystem::path& path);
+// platform::ReadWholeFile with "Failed to open the file "<path>"!" when the file cannot be read.
+FileResult<std::string> ReadTextFile(const std::filesystem::path& path);
 
 // Hands out the text lines of a file one at a time. A line ends at a line feed; one carriage return
 // before it is dropped, so CR LF and LF files read alike. The text after the last line feed is a

@@ -8,16 +8,13 @@ namespace fs = std::filesystem;
 
 GridPlugin::GridPlugin(ProjectSession& session)
     : session_(session), feed_([this](const fs::path& path) { return Find(path); }, lock_, colours_) {
-    session_.Loaders().Set(FileKind::Matrices,
-                           [this](const fs::path& path) -> std::unique_ptr<FileContent> {
-                               auto grid = ReadMatrixFile(path, colours_);
-                               if (!grid)
-                                   return nullptr;
-                               return std::make_unique<MatrixContent>(std::move(*grid));
-                           });
-    session_.Loaders().colourTable = [this](const fs::path& path) {
-        return LoadColourFile(colours_, path);
-    };
+    session_.Loaders().Set(FileKind::Matrices, [this](const fs::path& path) -> std::unique_ptr<FileContent> {
+        FileResult<LoadedMatrix> grid = ReadMatrixFile(path, colours_);
+        if (!grid.Status().ShowMessages())
+            return nullptr;
+        return std::make_unique<MatrixContent>(std::move(*grid));
+    });
+    session_.Loaders().colourTable = [this](const fs::path& path) { return LoadColourFile(colours_, path); };
     session_.SetGridUpdater(this);
 }
 
@@ -44,14 +41,16 @@ bool GridPlugin::Open(LoadedFile& matrix) {
 
 void GridPlugin::Close() {
     if (lock_.IsOpen())
-        lock_.CloseFile(Find(lock_.OpenPath()));
+        lock_.CloseFile(Find(lock_.OpenPath())).ShowMessages();
 }
 
 bool GridPlugin::ClearData(LoadedFile& matrix) {
     auto* content = dynamic_cast<MatrixContent*>(matrix.content.get());
     if (content == nullptr)
         return ZeroMatrixFileCells(matrix.path);
-    return ClearMatrixData(content->grid) == MatrixClearResult::Cleared;
+    const MatrixClear clear = ClearMatrixData(content->grid);
+    clear.status.ShowMessages();
+    return clear.result == MatrixClearResult::Cleared;
 }
 
 }  // namespace marivane

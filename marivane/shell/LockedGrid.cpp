@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "marivane/grid/MatrixFile.h"
 #include "platform/Binary.h"
 
 namespace marivane {
@@ -17,17 +18,19 @@ bool ZeroMatrixFileCells(const fs::path& path) {
         return false;
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(path, ec);
-    std::array<std::uint8_t, kMatrixHeaderSize> header{};
+    std::array<std::uint8_t, kMatrixFileHeaderSize> header{};
     bool ok = !ec;
-    if (ok && size >= kMatrixHeaderSize && std::fread(header.data(), 1, header.size(), f) == header.size()) {
-        const std::uint64_t rows = platform::LoadLE<std::uint32_t>(header.data() + kMatrixRowsOffset);
-        const std::uint64_t columns = platform::LoadLE<std::uint32_t>(header.data() + kMatrixColumnsOffset);
-        const std::uint64_t inFile = (size - kMatrixHeaderSize) / kMatrixCellSize;
+    if (ok && size >= kMatrixFileHeaderSize &&
+        std::fread(header.data(), 1, header.size(), f) == header.size()) {
+        const std::uint64_t rows = platform::LoadLE<std::uint32_t>(header.data() + kMatrixFileRowsOffset);
+        const std::uint64_t columns =
+            platform::LoadLE<std::uint32_t>(header.data() + kMatrixFileColumnsOffset);
+        const std::uint64_t inFile = (size - kMatrixFileHeaderSize) / kMatrixFileCellSize;
         // rows and columns are below 2^32 each, so their product fits 64 bits.
         std::uint64_t cells = std::min<std::uint64_t>(rows * columns, inFile);
         const std::vector<std::uint8_t> zeros(64 * 1024, 0);
-        ok = std::fseek(f, static_cast<long>(kMatrixHeaderSize), SEEK_SET) == 0;
-        std::uint64_t bytes = cells * kMatrixCellSize;
+        ok = std::fseek(f, static_cast<long>(kMatrixFileHeaderSize), SEEK_SET) == 0;
+        std::uint64_t bytes = cells * kMatrixFileCellSize;
         while (ok && bytes > 0) {
             const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(bytes, zeros.size()));
             ok = std::fwrite(zeros.data(), 1, n, f) == n;

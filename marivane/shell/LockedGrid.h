@@ -13,13 +13,6 @@
 
 namespace marivane {
 
-// MTRX layout used by the file-level clear: a 256-byte header with the row count (u32 at 56) and the
-// column count (u32 at 60), then rows x columns cells of 8 bytes.
-inline constexpr std::size_t kMatrixHeaderSize = 256;
-inline constexpr std::size_t kMatrixRowsOffset = 56;
-inline constexpr std::size_t kMatrixColumnsOffset = 60;
-inline constexpr std::size_t kMatrixCellSize = 8;
-
 class GridUpdater {
   public:
     virtual ~GridUpdater() = default;
@@ -40,7 +33,8 @@ class GridUpdater {
 };
 
 // Sets every cell of a matrix file to zero: the cells the header counts, but never beyond the end of
-// the file. False when the file cannot be opened for update or a write fails.
+// the file (the layout is the grid's, grid/MatrixFile.h). False when the file cannot be opened for update or
+// a write fails.
 bool ZeroMatrixFileCells(const std::filesystem::path& path);
 
 class MatrixFileHolder final : public GridUpdater {

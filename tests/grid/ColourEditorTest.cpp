@@ -96,7 +96,7 @@ TEST_F(ColourEditorTest, ReverseSwapsKeysAndReversesColoursUnderTheLabels) {
     ColourEditor editor(table_, copy_);
     const auto before = editor.Entries();
     editor.Reverse();
-    EXPECT_EQ(editor.Values().keys, (std::array<marivane::ColourRef, 5>{50, 40, 30, 20, 10}));
+    EXPECT_EQ(editor.Values().keys, (std::array<platform::ColourRef, 5>{50, 40, 30, 20, 10}));
     ASSERT_EQ(editor.Entries().size(), before.size());
     for (std::size_t i = 0; i < before.size(); ++i) {
         EXPECT_EQ(editor.Entries()[i].label, before[i].label);
@@ -121,36 +121,37 @@ TEST_F(ColourEditorTest, RestoreDefaultsAndKeyColoursRegenerate) {
 
 TEST_F(ColourEditorTest, OpenTakesValuesAndEntriesFromTheFileWithoutRegenerating) {
     const auto project = Path("project.clr");
-    gridtest::WriteText(project, "");
+    testsupport::WriteFile(project, "");
     BandSettings stored;
     stored.minDepth = 3.0;
     stored.maxDepth = 9.0;
     stored.keys = {1, 2, 3, 4, 5};
     const std::vector<LegendEntry> pairs = {{7, "shallow"}, {8, "deep"}};
     const auto chosen = Path("chosen.clr");
-    gridtest::WriteText(chosen, marivane::FormatColourFile(stored, pairs));
+    testsupport::WriteFile(chosen, marivane::FormatColourFile(stored, pairs));
 
     ColourEditor editor(table_, copy_);
     EXPECT_EQ(editor.Open(project, chosen), ColourEditor::OpenResult::Opened);
     EXPECT_EQ(editor.Values(), stored);
     EXPECT_EQ(editor.Entries(), pairs);
     EXPECT_EQ(table_.Legend(), pairs);
-    EXPECT_TRUE(messages_.shown.empty());
+    EXPECT_TRUE(messages_->Shown().empty());
 }
 
 TEST_F(ColourEditorTest, ADamagedFileIsReportedAndChangesNothing) {
     const auto project = Path("project.clr");
-    gridtest::WriteText(project, "");
+    testsupport::WriteFile(project, "");
     const auto chosen = Path("chosen.clr");
-    gridtest::WriteText(chosen, "3\n9.00\n3.00\n1.00\n1 2 3 4 5\nshallow 7\ndeep 8");  // count 3, two pairs
+    testsupport::WriteFile(chosen,
+                           "3\n9.00\n3.00\n1.00\n1 2 3 4 5\nshallow 7\ndeep 8");  // count 3, two pairs
 
     ColourEditor editor(table_, copy_);
     const auto entries = editor.Entries();
     const auto legend = table_.Legend();
     EXPECT_EQ(editor.Open(project, chosen), ColourEditor::OpenResult::Damaged);
-    ASSERT_EQ(messages_.shown.size(), 1u);
-    EXPECT_EQ(messages_.shown[0].text, "Pexa Color Files have been destroyed!");
-    EXPECT_EQ(messages_.shown[0].boxType, platform::kBoxError);  // warning, OK and Cancel
+    ASSERT_EQ(messages_->Size(), 1u);
+    EXPECT_EQ(messages_->Shown()[0].text, "Pexa Color Files have been destroyed!");
+    EXPECT_EQ(messages_->Shown()[0].boxType, platform::kBoxError);  // warning, OK and Cancel
     EXPECT_EQ(editor.Values(), copy_);
     EXPECT_EQ(editor.Entries(), entries);
     EXPECT_EQ(table_.Legend(), legend);
@@ -158,7 +159,7 @@ TEST_F(ColourEditorTest, ADamagedFileIsReportedAndChangesNothing) {
     // Without a colour file in the project the command does nothing at all.
     EXPECT_EQ(editor.Open(Path("none.clr"), chosen), ColourEditor::OpenResult::NoProjectFile);
     EXPECT_EQ(editor.Open(project, Path("unreadable.clr")), ColourEditor::OpenResult::Unreadable);
-    EXPECT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_->Size(), 1u);
 }
 
 TEST_F(ColourEditorTest, SaveWritesTheEditorsValuesWithTheLegendOnlyIntoAnExistingFile) {
@@ -169,9 +170,9 @@ TEST_F(ColourEditorTest, SaveWritesTheEditorsValuesWithTheLegendOnlyIntoAnExisti
     EXPECT_FALSE(fs::exists(Path("none.clr")));
 
     const auto project = Path("project.clr");
-    gridtest::WriteText(project, "");
+    testsupport::WriteFile(project, "");
     EXPECT_EQ(editor.Save(project), ColourEditor::SaveResult::Written);
-    const auto content = marivane::ParseColourFile(*marivane::ReadTextFile(project));
+    const auto content = marivane::ParseColourFile(*marivane::ReadColourFileText(project));
     ASSERT_TRUE(content.has_value());
     EXPECT_EQ(content->settings, editor.Values());
     // The legend is the table's: generated from the copy at opening (71 bands), then reversed.

@@ -8,7 +8,6 @@
 
 #include "GridTestSupport.h"
 #include "marivane/grid/ColourFile.h"
-#include "marivane/grid/ReplaceFile.h"
 
 namespace {
 
@@ -94,8 +93,8 @@ class ColourFileTest : public GridTest {
 TEST_F(ColourFileTest, ProjectOpenTakesTheValuesAndRegeneratesBandsAndLegend) {
     const auto file = Path("project.clr");
     // The stored legend entries are not read: the legend comes from the values.
-    gridtest::WriteText(file,
-                        marivane::FormatColourFile(Altered(), std::vector<LegendEntry>{{9, "whatever"}}));
+    testsupport::WriteFile(file,
+                           marivane::FormatColourFile(Altered(), std::vector<LegendEntry>{{9, "whatever"}}));
     DepthColourTable table;
     ASSERT_TRUE(marivane::LoadColourFile(table, file));
     EXPECT_EQ(table.Settings(), Altered());
@@ -104,10 +103,10 @@ TEST_F(ColourFileTest, ProjectOpenTakesTheValuesAndRegeneratesBandsAndLegend) {
 }
 
 TEST_F(ColourFileTest, ProjectOpenLeavesTheTableAloneForMissingEmptyShortOrRefusedFiles) {
-    gridtest::WriteText(Path("empty.clr"), "");
-    gridtest::WriteText(Path("short.clr"), "0\n70.00\n1.00\n1.00\n255");
-    gridtest::WriteText(Path("step0.clr"), "0\n70.00\n1.00\n0\n" + kKeys);
-    gridtest::WriteText(Path("below.clr"), "0\n1.00\n70.00\n1\n" + kKeys);
+    testsupport::WriteFile(Path("empty.clr"), "");
+    testsupport::WriteFile(Path("short.clr"), "0\n70.00\n1.00\n1.00\n255");
+    testsupport::WriteFile(Path("step0.clr"), "0\n70.00\n1.00\n0\n" + kKeys);
+    testsupport::WriteFile(Path("below.clr"), "0\n1.00\n70.00\n1\n" + kKeys);
     for (const char* name : {"missing.clr", "empty.clr", "short.clr", "step0.clr", "below.clr"}) {
         DepthColourTable table;
         EXPECT_FALSE(marivane::LoadColourFile(table, Path(name))) << name;
@@ -115,18 +114,18 @@ TEST_F(ColourFileTest, ProjectOpenLeavesTheTableAloneForMissingEmptyShortOrRefus
         EXPECT_EQ(table.BandColours().size(), 71u) << name;
         EXPECT_TRUE(table.Legend().empty()) << name;
     }
-    EXPECT_TRUE(messages_.shown.empty());
+    EXPECT_TRUE(messages_->Shown().empty());
 }
 
 TEST_F(ColourFileTest, ConfirmingTheColourSettingsTwiceLeavesAFileWithoutLegend) {
     const auto file = Path("project.clr");
-    gridtest::WriteText(file, marivane::FormatColourFile(BandSettings{}, {}));
+    testsupport::WriteFile(file, marivane::FormatColourFile(BandSettings{}, {}));
     DepthColourTable table;
     ASSERT_TRUE(marivane::LoadColourFile(table, file));  // legend rebuilt: 71 entries
     marivane::ReverseLegendColours(table.MutableLegend());
 
     EXPECT_EQ(marivane::ConfirmColourSettings(table, table.Settings(), file), ColourFileWrite::Written);
-    auto content = marivane::ParseColourFile(*marivane::ReadTextFile(file));
+    auto content = marivane::ParseColourFile(*marivane::ReadColourFileText(file));
     ASSERT_TRUE(content.has_value());
     EXPECT_EQ(content->legend.size(), 71u);
     // The legend's (reversed) colours became the band colours, and the legend is gone.
@@ -134,10 +133,10 @@ TEST_F(ColourFileTest, ConfirmingTheColourSettingsTwiceLeavesAFileWithoutLegend)
     EXPECT_TRUE(table.Legend().empty());
 
     EXPECT_EQ(marivane::ConfirmColourSettings(table, table.Settings(), file), ColourFileWrite::Written);
-    content = marivane::ParseColourFile(*marivane::ReadTextFile(file));
+    content = marivane::ParseColourFile(*marivane::ReadColourFileText(file));
     ASSERT_TRUE(content.has_value());
     EXPECT_TRUE(content->legend.empty());
-    EXPECT_EQ(marivane::ReadTextFile(file)->substr(0, 2), "0\n");
+    EXPECT_EQ(marivane::ReadColourFileText(file)->substr(0, 2), "0\n");
 }
 
 TEST_F(ColourFileTest, ConfirmingWithoutAProjectColourFileWritesNothing) {
@@ -152,15 +151,17 @@ TEST_F(ColourFileTest, ConfirmingWithoutAProjectColourFileWritesNothing) {
 
 TEST_F(ColourFileTest, AFailedWriteKeepsThePreviousFile) {
     const auto file = Path("project.clr");
-    gridtest::WriteText(file, "previous");
-    fs::create_directory(marivane::TemporaryPathFor(file));  // the temporary file cannot be made
-    EXPECT_FALSE(marivane::WriteColourFile(file, BandSettings{}, {}));
-    EXPECT_EQ(*marivane::ReadTextFile(file), "previous");
+    testsupport::WriteFile(file, "previous");
+    {
+        const gridtest::FileSizeLimit full(4);  // the new file cannot be written whole
+        EXPECT_FALSE(marivane::WriteColourFile(file, BandSettings{}, {}));
+    }
+    EXPECT_EQ(testsupport::ReadFile(file), "previous");
+    EXPECT_EQ(Names(), std::set<std::string>{"project.clr"});  // no temporary file left
 
-    fs::remove(marivane::TemporaryPathFor(file));
     EXPECT_TRUE(marivane::WriteColourFile(file, BandSettings{}, {}));
-    EXPECT_FALSE(fs::exists(marivane::TemporaryPathFor(file)));
-    EXPECT_TRUE(marivane::ParseColourFile(*marivane::ReadTextFile(file)).has_value());
+    EXPECT_EQ(Names(), std::set<std::string>{"project.clr"});
+    EXPECT_TRUE(marivane::ParseColourFile(testsupport::ReadFile(file)).has_value());
 }
 
 }  // namespace

@@ -12,11 +12,11 @@ namespace {
 
 using marivane::BandLayoutProblem;
 using marivane::BandSettings;
-using marivane::ColourRef;
+
 using marivane::DepthColourTable;
 
-constexpr ColourRef kRed = 0x0000FF, kYellow = 0x00FFFF, kGreen = 0x00FF00, kBlue = 0xFF0000,
-                    kMagenta = 0xFF00FF;
+constexpr platform::ColourRef kRed = 0x0000FF, kYellow = 0x00FFFF, kGreen = 0x00FF00, kBlue = 0xFF0000,
+                              kMagenta = 0xFF00FF;
 
 TEST(ColourTable, StartValuesGive71BandsFromRedToMagentaWithTheirLabels) {
     const BandSettings start;
@@ -39,12 +39,13 @@ TEST(ColourTable, FewerThanSixBandsAreTheKeyColoursThemselves) {
     const BandSettings s;
     // n = whole part of (D1 − D0) / step, plus 2.
     EXPECT_EQ(marivane::GenerateBandColours(s.keys, 0.0, 3.0, 1.0),
-              (std::vector<ColourRef>{kRed, kYellow, kGreen, kBlue, kMagenta}));
+              (std::vector<platform::ColourRef>{kRed, kYellow, kGreen, kBlue, kMagenta}));
     EXPECT_EQ(marivane::GenerateBandColours(s.keys, 0.0, 2.5, 1.0),
-              (std::vector<ColourRef>{kRed, kYellow, kGreen, kBlue}));
+              (std::vector<platform::ColourRef>{kRed, kYellow, kGreen, kBlue}));
     EXPECT_EQ(marivane::GenerateBandColours(s.keys, 0.0, 1.0, 1.0),
-              (std::vector<ColourRef>{kRed, kYellow, kGreen}));
-    EXPECT_EQ(marivane::GenerateBandColours(s.keys, 5.0, 5.5, 1.0), (std::vector<ColourRef>{kRed, kYellow}));
+              (std::vector<platform::ColourRef>{kRed, kYellow, kGreen}));
+    EXPECT_EQ(marivane::GenerateBandColours(s.keys, 5.0, 5.5, 1.0),
+              (std::vector<platform::ColourRef>{kRed, kYellow}));
 }
 
 TEST(ColourTable, EightBandsRunThroughSegmentsOfOneTwoTwoAndTwoColours) {
@@ -52,7 +53,8 @@ TEST(ColourTable, EightBandsRunThroughSegmentsOfOneTwoTwoAndTwoColours) {
     // the start plus the whole part of half the way, channel by channel (red in the low byte).
     const BandSettings s;
     EXPECT_EQ(marivane::GenerateBandColours(s.keys, 0.0, 6.0, 1.0),
-              (std::vector<ColourRef>{kRed, kYellow, 0x00FF80, kGreen, 0x7F8000, kBlue, 0xFF007F, kMagenta}));
+              (std::vector<platform::ColourRef>{kRed, kYellow, 0x00FF80, kGreen, 0x7F8000, kBlue, 0xFF007F,
+                                                kMagenta}));
 }
 
 TEST(ColourTable, EveryAcceptedBandCountGetsExactlyThatManyColoursEndingInK5) {
@@ -64,7 +66,7 @@ TEST(ColourTable, EveryAcceptedBandCountGetsExactlyThatManyColoursEndingInK5) {
         if (n >= 5) {
             EXPECT_EQ(colours.back(), kMagenta) << n;
         }
-        for (ColourRef c : colours) ASSERT_EQ(c & 0xFF000000u, 0u) << n;
+        for (platform::ColourRef c : colours) ASSERT_EQ(c & 0xFF000000u, 0u) << n;
     }
 }
 
@@ -88,14 +90,16 @@ TEST(ColourTable, LayoutsThatCannotGiveABandListAreRefusedWithoutChange) {
     };
     for (const Case& c : cases) {
         DepthColourTable table;
-        const auto before = std::vector<ColourRef>(table.BandColours().begin(), table.BandColours().end());
+        const auto before =
+            std::vector<platform::ColourRef>(table.BandColours().begin(), table.BandColours().end());
         BandSettings s;
         s.minDepth = c.min;
         s.maxDepth = c.max;
         s.step = c.step;
         EXPECT_EQ(table.SetSettings(s), c.problem) << c.min << " " << c.max << " " << c.step;
         EXPECT_EQ(table.Settings(), BandSettings{});
-        EXPECT_EQ(std::vector<ColourRef>(table.BandColours().begin(), table.BandColours().end()), before);
+        EXPECT_EQ(std::vector<platform::ColourRef>(table.BandColours().begin(), table.BandColours().end()),
+                  before);
         EXPECT_TRUE(marivane::GenerateBandColours(s).empty());
         EXPECT_TRUE(marivane::MakeLegend(s).empty());
     }

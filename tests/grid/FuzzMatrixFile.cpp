@@ -15,15 +15,9 @@
 #include "marivane/grid/MatrixLock.h"
 #include "marivane/grid/MatrixOutline.h"
 #include "platform/Message.h"
+#include "tests/support/MessageRecorder.h"
 
 namespace {
-
-class Silent final : public platform::MessagePresenter {
-  public:
-    platform::MessageAnswer Present(std::string_view, std::string_view, unsigned, bool) override {
-        return platform::MessageAnswer::Ok;
-    }
-};
 
 void Check(bool condition) {
     if (!condition)
@@ -51,8 +45,9 @@ class MemoryFile {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Silent silent;
-    platform::SetMessagePresenter(&silent);
+    static testsupport::MessageRecorder messages;
+    messages.Clear();
+    platform::SetMessagePresenter(&messages);
     static MemoryFile file;
     if (!file.Fill(data, size))
         return 0;
@@ -74,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // A ping over the grid, written through: the file then holds the cells of memory.
             marivane::MatrixLock lock;
             marivane::LockedGridFeed feed(list, lock, colours);
-            Check(lock.Lock(0, list, true));
+            Check(lock.Lock(0, list, true).Ok());
             std::vector<marivane::PositionedPing> pings(1);
             for (std::size_t i = 0; i < pings[0].solutions.size(); ++i) {
                 auto& s = pings[0].solutions[i];
@@ -83,15 +78,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 s.depth = 1.0 + static_cast<double>(i % 7);
             }
             feed.ConsumePositionedPings(pings);
-            Check(lock.Close(list));
+            Check(lock.Close(list).Ok());
         }
         // The editor's maths on whatever the header holds.
         marivane::MatrixHeader h = grid.header;
         marivane::SetOutlineLength(h, 10.0);
         marivane::SetOutlineWidth(h, 5.0);
         marivane::SetOutlineRotation(h, h.rotation + 725.0);
-        marivane::DragOutline(h, {false, true, false, false}, {h.baseX + 3.0, h.baseY - 4.0});
-        marivane::DragOutline(h, {false, false, true, false}, {h.baseX - 1.0, h.baseY + 2.0});
+        marivane::FollowOutlineSide(h, marivane::kP1, {h.baseX + 3.0, h.baseY - 4.0});
+        marivane::TurnOutlineToward(h, {h.baseX - 1.0, h.baseY + 2.0});
         marivane::ComputeSizeFigures(h);
     }
     marivane::MatrixEditor editor;

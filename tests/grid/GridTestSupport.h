@@ -1,84 +1,92 @@
 #pragma once
-// What the grid tests share: a folder of their own, the messages the code shows (answered as told),
-// and small file helpers.
+// What the grid tests share: a folder of their own and the messages the code shows (answered as told),
+// both from tests/support, and small file helpers for grid files.
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <set>
+
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "marivane/grid/MatrixFile.h"
+#include "marivane/lines/FileStatus.h"
 #include "platform/Binary.h"
-#include "platform/Message.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TempFolder.h"
 
 namespace gridtest {
 
 namespace fs = std::filesystem;
 
-struct Shown {
-    std::string text;
-    unsigned boxType;
-};
+// What a flow does with a reader's or writer's status: shows its messages; true on success.
+inline bool Show(const marivane::FileStatus& status) {
+    return status.ShowMessages();
+}
+template <typename T>
+bool Show(const marivane::FileResult<T>& result) {
+    result.Status().ShowMessages();
+    return result.has_value();
+}
 
-class RecordingPresenter final : public platform::MessagePresenter {
+// The result of a call that reports as well (LoadMatrix, ClearMatrixData, OpenForRecording), with
+// its messages shown.
+template <typename Reported>
+auto ShownResult(const Reported& reported) {
+    reported.status.ShowMessages();
+    return reported.result;
+}
+
+// While it lives, files may not grow beyond `bytes`, as on a full disk: writes beyond fail (EFBIG)
+// instead of ending the process.
+class FileSizeLimit {
   public:
-    platform::MessageAnswer Present(std::string_view text, std::string_view, unsigned boxType,
-                                    bool) override {
-        shown.push_back({std::string(text), boxType});
-        return answer;
+    explicit FileSizeLimit(rlim_t bytes) : oldHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        const rlimit limit{bytes, old_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
     }
-    std::vector<std::string> Texts() const {
-        std::vector<std::string> out;
-        for (const auto& s : shown) out.push_back(s.text);
-        return out;
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
     }
-    std::vector<Shown> shown;
-    platform::MessageAnswer answer = platform::MessageAnswer::Ok;
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit old_{};
+    void (*oldHandler_)(int);
 };
 
-// A folder per test, English messages recorded.
+// A folder per test, English messages recorded (tests/support).
 class GridTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("grid_") + info->test_suite_name() + "_" + info->name();
-        for (char& ch : name) {
-            if (ch == '/')
-                ch = '_';
-        }
-        dir_ = fs::path(::testing::TempDir()) / name;
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        platform::SetMessagePresenter(&messages_);
-        platform::SetMessageLanguageEnglish(true);
-    }
-    void TearDown() override {
-        platform::SetMessagePresenter(nullptr);
-        fs::remove_all(dir_);
+    fs::path Path(const std::string& name) const { return folder_ / name; }
+    // The names in the folder, to find left-over temporary files.
+    std::set<std::string> Names() const {
+        std::set<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir_)) out.insert(e.path().filename().string());
+        return out;
     }
 
-    fs::path Path(const std::string& name) const { return dir_ / name; }
-
-    fs::path dir_;
-    RecordingPresenter messages_;
+    testsupport::TempFolder folder_{"grid"};
+    const fs::path dir_ = folder_.Path();
+    testsupport::ScopedMessageRecorder messages_;
 };
 
 inline std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::string text = testsupport::ReadFile(path);
+    return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 
 inline void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline void WriteText(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    testsupport::WriteFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 // The cells of a grid file as stored, or nothing beyond what the file holds.

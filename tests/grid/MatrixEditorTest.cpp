@@ -1,5 +1,5 @@
-// The matrix editor: the outline maths behind its fields and the chart's corner dragging, its checks,
-// and its file commands.
+// The matrix editor: the outline maths behind its fields and the chart's corner dragging (the handles
+// themselves: tests/chart), its checks, and its file commands.
 
 #include <gtest/gtest.h>
 
@@ -20,14 +20,13 @@ using gridtest::GridTest;
 using marivane::MatrixEditor;
 using marivane::MatrixField;
 using marivane::MatrixHeader;
-using marivane::MatrixPoint;
-using marivane::OutlineGrab;
+using marivane::PlanPoint;
 
 constexpr double kTol = 1e-6;
 
-void ExpectPoint(MatrixPoint actual, double x, double y, const char* what) {
-    EXPECT_NEAR(actual.x, x, kTol) << what;
-    EXPECT_NEAR(actual.y, y, kTol) << what;
+void ExpectPoint(PlanPoint actual, double easting, double northing, const char* what) {
+    EXPECT_NEAR(actual.easting, easting, kTol) << what;
+    EXPECT_NEAR(actual.northing, northing, kTol) << what;
 }
 
 // An outline of 50 × 20 m at (100, 200), rotation 0, cells of 5 m, as the editor builds it.
@@ -104,50 +103,6 @@ TEST(MatrixOutline, ResizingKeepsEachSideOnItsSideOfTheBasePoint) {
     EXPECT_EQ(h.length, 10.0);
 }
 
-TEST(MatrixOutline, DraggingCornersMovesResizesAndTurnsTheOutline) {
-    MatrixHeader h = Outline();
-    OutlineGrab p0{true, false, false, false}, p1{false, true, false, false}, p2{false, false, true, false},
-        p3{false, false, false, true};
-
-    EXPECT_EQ(marivane::DragOutline(h, p1, {130.0, 260.0}), marivane::kOutlineLengthChanged);
-    ExpectPoint(h.outline[marivane::kP1], 130.0, 200.0, "P1 projected");
-    ExpectPoint(h.outline[marivane::kP2], 130.0, 220.0, "P2 follows");
-    EXPECT_NEAR(h.length, 30.0, kTol);
-
-    // Past the base point: mirrored back to its side.
-    EXPECT_EQ(marivane::DragOutline(h, p1, {80.0, 200.0}), marivane::kOutlineLengthChanged);
-    ExpectPoint(h.outline[marivane::kP1], 120.0, 200.0, "P1 mirrored");
-    // Shorter than one cell: ignored.
-    EXPECT_EQ(marivane::DragOutline(h, p1, {102.0, 200.0}), 0);
-    EXPECT_NEAR(h.length, 20.0, kTol);
-
-    EXPECT_EQ(marivane::DragOutline(h, p3, {300.0, 240.0}), marivane::kOutlineWidthChanged);
-    ExpectPoint(h.outline[marivane::kP3], 100.0, 240.0, "P3 (vertical side: northing follows)");
-    ExpectPoint(h.outline[marivane::kP2], 120.0, 240.0, "P2 follows P3");
-    EXPECT_NEAR(h.width, 40.0, kTol);
-
-    // P2 to where it would be after a quarter turn clockwise: rotation 90.
-    EXPECT_EQ(marivane::DragOutline(h, p2, {140.0, 180.0}), marivane::kOutlineRotated);
-    EXPECT_NEAR(h.rotation, 90.0, 1e-9);
-    ExpectPoint(h.outline[marivane::kP1], 100.0, 180.0, "P1 turned");
-    ExpectPoint(h.outline[marivane::kP3], 140.0, 200.0, "P3 turned");
-
-    EXPECT_EQ(marivane::DragOutline(h, p0, {0.0, 0.0}), marivane::kOutlineBaseMoved);
-    ExpectPoint(h.outline[marivane::kP2], 40.0, -20.0, "all moved");
-    EXPECT_EQ(h.baseX, 0.0);
-    EXPECT_EQ(marivane::DragOutline(h, OutlineGrab{}, {5.0, 5.0}), 0);
-}
-
-TEST(MatrixOutline, GrabbingAndReleasingCorners) {
-    const std::array<marivane::ScreenPoint, 4> corners = {{{0, 0}, {7.9, 0}, {100, 100}, {0, 8}}};
-    OutlineGrab grabbed = marivane::GrabOutlineCorners(corners, {0.0, 0.0});
-    EXPECT_EQ(grabbed, (OutlineGrab{true, true, false, false}));
-    EXPECT_EQ(marivane::ReleaseOutline(grabbed), (std::vector<int>{marivane::kOutlineLengthReleased}));
-    EXPECT_EQ(grabbed, OutlineGrab{});
-    grabbed = {false, true, false, true};
-    EXPECT_EQ(marivane::ReleaseOutline(grabbed), (std::vector<int>{22, 44}));
-}
-
 class MatrixEditorTest : public GridTest {
   protected:
     MatrixEditor editor_;
@@ -171,7 +126,7 @@ TEST_F(MatrixEditorTest, StartsClearedWithFiveMetreCellsAndShowsItsFields) {
     EXPECT_EQ(editor_.FieldText(MatrixField::Rotation), "5.00");
     EXPECT_EQ(marivane::CellsFigureText(editor_.Figures()), "Cells number:200");
     EXPECT_EQ(marivane::SizeFigureText(editor_.Figures()), "Size(MB):0.00");
-    EXPECT_TRUE(messages_.shown.empty());
+    EXPECT_TRUE(messages_->Shown().empty());
 }
 
 TEST_F(MatrixEditorTest, SizesThatGiveNoCellAreRefused) {
@@ -201,17 +156,17 @@ TEST_F(MatrixEditorTest, TheCellCountCheckWarnsAndBlocksSaving) {
     ASSERT_TRUE(editor_.TakeField(MatrixField::CellWidth, "1"));  // the value is kept despite the warning
     const std::string tooMany =
         "The total number of cells is over 100 million. Please reset the length and width of the matrix.";
-    EXPECT_EQ(messages_.Texts().back(), tooMany);
+    EXPECT_EQ(messages_->Texts().back(), tooMany);
     EXPECT_FALSE(editor_.Figures().withinLimit);
-    messages_.shown.clear();
+    messages_->Clear();
     EXPECT_EQ(editor_.Save(Path("big.mtrx")), MatrixEditor::SaveResult::Refused);
-    EXPECT_EQ(messages_.Texts(), std::vector<std::string>{tooMany});
+    EXPECT_EQ(messages_->Texts(), std::vector<std::string>{tooMany});
     EXPECT_FALSE(fs::exists(Path("big.mtrx")));
 
     // Releasing a dragged corner runs the check again.
-    messages_.shown.clear();
+    messages_->Clear();
     EXPECT_TRUE(editor_.OnOutlineNotification(marivane::kOutlineWidthReleased).empty());
-    EXPECT_EQ(messages_.Texts(), std::vector<std::string>{tooMany});
+    EXPECT_EQ(messages_->Texts(), std::vector<std::string>{tooMany});
 }
 
 TEST_F(MatrixEditorTest, NotificationsFromTheChartNameTheFieldsToShow) {
@@ -226,7 +181,7 @@ TEST_F(MatrixEditorTest, NotificationsFromTheChartNameTheFieldsToShow) {
 
 TEST_F(MatrixEditorTest, SavingAGridWithoutCellsIsRefused) {
     EXPECT_EQ(editor_.Save(Path("a.mtrx")), MatrixEditor::SaveResult::Refused);
-    EXPECT_EQ(messages_.Texts(), std::vector<std::string>{marivane::kMatrixNoCellsEn});
+    EXPECT_EQ(messages_->Texts(), std::vector<std::string>{marivane::kMatrixNoCellsEn});
     EXPECT_FALSE(fs::exists(Path("a.mtrx")));
 }
 
@@ -258,15 +213,15 @@ TEST_F(MatrixEditorTest, SavingEmptiesAGridThatHoldsSoundingsAndOpeningShowsItAg
 TEST_F(MatrixEditorTest, OpeningMissingOrDamagedFilesIsReported) {
     const auto missing = Path("missing.mtrx");
     EXPECT_EQ(editor_.Open(missing), MatrixEditor::OpenResult::Missing);
-    EXPECT_EQ(messages_.Texts().back(), missing.string() + " File path error!");
+    EXPECT_EQ(messages_->Texts().back(), missing.string() + " File path error!");
 
     const auto shortFile = Path("short.mtrx");
     gridtest::WriteBytes(shortFile, std::vector<std::uint8_t>(255, 0));
     EXPECT_EQ(editor_.Open(shortFile), MatrixEditor::OpenResult::Failed);
-    EXPECT_EQ(messages_.Texts().back(), "Failed to read the matrix file " + shortFile.string() + " !");
+    EXPECT_EQ(messages_->Texts().back(), "Failed to read the matrix file " + shortFile.string() + " !");
 
     MatrixHeader h = gridtest::GridHeader(0, 0, 2, 2);
-    h.outline[2].y = std::nan("");
+    h.outline[2].northing = std::nan("");
     const auto bytes = marivane::EncodeMatrixHeader(h);
     const auto nanFile = Path("nan.mtrx");
     gridtest::WriteBytes(nanFile, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
@@ -298,21 +253,21 @@ TEST_F(MatrixEditorTest, RegisteringCopiesIntoTheMatrixFolderAndMarksTheFile) {
 
     // The name is taken: asked, and No keeps the file there.
     gridtest::WriteBytes(registered, {1, 2, 3});
-    messages_.answer = platform::MessageAnswer::No;
+    messages_->SetAnswer(platform::MessageAnswer::No);
     EXPECT_EQ(marivane::RegisterMatrixFile(outside, folder, project, registered),
               marivane::MatrixRegistration::Declined);
-    EXPECT_EQ(messages_.Texts().back(), "The file already exists.\nDo you want to replace it?");
+    EXPECT_EQ(messages_->Texts().back(), "The file already exists.\nDo you want to replace it?");
     EXPECT_EQ(gridtest::ReadBytes(folder / "a.mtrx"), (std::vector<std::uint8_t>{1, 2, 3}));
-    messages_.answer = platform::MessageAnswer::Yes;
+    messages_->SetAnswer(platform::MessageAnswer::Yes);
     EXPECT_EQ(marivane::RegisterMatrixFile(outside, folder, project, registered),
               marivane::MatrixRegistration::Copied);
     EXPECT_EQ(gridtest::ReadBytes(registered), gridtest::ReadBytes(outside));
 
     // Already in the folder: used where it is.
-    messages_.shown.clear();
+    messages_->Clear();
     EXPECT_EQ(marivane::RegisterMatrixFile(registered, folder, project, registered),
               marivane::MatrixRegistration::InFolder);
-    EXPECT_TRUE(messages_.shown.empty());
+    EXPECT_TRUE(messages_->Shown().empty());
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "marivane/grid/DepthMatrix.h"
 #include "marivane/grid/LoadedMatrices.h"
 #include "marivane/grid/MatrixFile.h"
-#include "marivane/grid/ReplaceFile.h"
 #include "platform/Profile.h"
 
 namespace {
@@ -26,7 +25,7 @@ using marivane::MatrixCell;
 using marivane::MatrixHeader;
 using marivane::MatrixLoadResult;
 
-constexpr marivane::ColourRef kRed = 0x0000FF;
+constexpr platform::ColourRef kRed = 0x0000FF;
 
 TEST(MatrixHeaderBytes, SitAtTheirOffsetsAndRoundTrip) {
     MatrixHeader h = GridHeader(500100.5, 3300200.25, 40, 30, 2.5, 12.5);
@@ -185,14 +184,14 @@ TEST_F(MatrixFileTest, CreatesAnEmptyGridWithRowsAndColumnsFromTheSizes) {
     ASSERT_EQ(bytes.size(), 256u + 40u * 8u);
     for (std::size_t i = 128; i < bytes.size(); ++i) ASSERT_EQ(bytes[i], 0) << i;
     EXPECT_EQ(marivane::DecodeMatrixHeader(std::span<const std::uint8_t, 256>(bytes.data(), 256)), h);
-    EXPECT_FALSE(fs::exists(marivane::TemporaryPathFor(path)));
+    EXPECT_EQ(Names(), std::set<std::string>{"a.mtrx"});  // no temporary file left
 
     LoadedMatrixList list;
     EXPECT_EQ(marivane::LoadMatrix(list, path, colours_), MatrixLoadResult::Loaded);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].matrix.Rows(), 4u);
     EXPECT_EQ(list[0].matrix.Columns(), 10u);
-    EXPECT_TRUE(messages_.shown.empty());
+    EXPECT_TRUE(messages_->Shown().empty());
 }
 
 TEST_F(MatrixFileTest, RefusesToCreateGridsWithoutCellsOrBeyondTheLimitAndKeepsThePreviousFile) {
@@ -208,17 +207,20 @@ TEST_F(MatrixFileTest, RefusesToCreateGridsWithoutCellsOrBeyondTheLimitAndKeepsT
     refused.push_back(GridHeader(0.0, 0.0, 20000, 10000));
     for (MatrixHeader& header : refused) {
         const MatrixHeader unchanged = header;
-        EXPECT_FALSE(marivane::CreateMatrixFile(path, header));
+        EXPECT_FALSE(gridtest::Show(marivane::CreateMatrixFile(path, header)));
         EXPECT_EQ(marivane::EncodeMatrixHeader(header), marivane::EncodeMatrixHeader(unchanged));  // NaN too
     }
-    EXPECT_EQ(messages_.Texts(), std::vector<std::string>(3, "Failed to save the matrix file!"));
+    EXPECT_EQ(messages_->Texts(), std::vector<std::string>(3, "Failed to save the matrix file!"));
     EXPECT_EQ(gridtest::ReadBytes(path), before);
 
-    // A write that cannot be made (here: the temporary file) leaves the previous file as it was.
-    fs::create_directory(marivane::TemporaryPathFor(path));
+    // A write that cannot be made (here: a full disk) leaves the previous file as it was.
     h = GridHeader(0.0, 0.0, 5, 5);
-    EXPECT_FALSE(marivane::CreateMatrixFile(path, h));
+    {
+        const gridtest::FileSizeLimit full(300);
+        EXPECT_FALSE(gridtest::Show(marivane::CreateMatrixFile(path, h)));
+    }
     EXPECT_EQ(gridtest::ReadBytes(path), before);
+    EXPECT_EQ(Names(), std::set<std::string>{"a.mtrx"});
 }
 
 TEST_F(MatrixFileTest, LoadingReadsTheCellsAndColoursThemByTheWholeGridRule) {
@@ -284,7 +286,7 @@ TEST_F(MatrixFileTest, AHeaderWithoutCellsIsListedWithoutAGridAndWithoutAMessage
     ASSERT_EQ(list.size(), 2u);
     EXPECT_FALSE(list[0].matrix.Valid());
     EXPECT_EQ(list[0].header, h);
-    EXPECT_TRUE(messages_.shown.empty());
+    EXPECT_TRUE(messages_->Shown().empty());
 }
 
 TEST_F(MatrixFileTest, DamagedFilesAreReportedAndLeaveTheListAsItWas) {
@@ -307,26 +309,28 @@ TEST_F(MatrixFileTest, DamagedFilesAreReportedAndLeaveTheListAsItWas) {
     };
     for (const Case& c : cases) {
         gridtest::WriteBytes(path, c.bytes);
-        messages_.shown.clear();
-        EXPECT_EQ(marivane::LoadMatrix(list, path, colours_), MatrixLoadResult::Failed) << c.what;
-        ASSERT_EQ(messages_.shown.size(), 1u) << c.what;
-        EXPECT_EQ(messages_.shown[0].text, ReadFailed(path)) << c.what;
+        messages_->Clear();
+        EXPECT_EQ(gridtest::ShownResult(marivane::LoadMatrix(list, path, colours_)), MatrixLoadResult::Failed)
+            << c.what;
+        ASSERT_EQ(messages_->Size(), 1u) << c.what;
+        EXPECT_EQ(messages_->Shown()[0].text, ReadFailed(path)) << c.what;
         ASSERT_EQ(list.size(), 1u);
         EXPECT_EQ(list[0].serial, serial);
         EXPECT_EQ(list[0].matrix.Cells()[0].count, 1u);
     }
-    messages_.shown.clear();
-    EXPECT_EQ(marivane::LoadMatrix(list, Path("missing.mtrx"), colours_), MatrixLoadResult::Failed);
-    EXPECT_EQ(messages_.Texts(), std::vector<std::string>{ReadFailed(Path("missing.mtrx"))});
+    messages_->Clear();
+    EXPECT_EQ(gridtest::ShownResult(marivane::LoadMatrix(list, Path("missing.mtrx"), colours_)),
+              MatrixLoadResult::Failed);
+    EXPECT_EQ(messages_->Texts(), std::vector<std::string>{ReadFailed(Path("missing.mtrx"))});
 
     // A header promising the largest grid, 1e8 cells, with none behind it: refused by the file size
     // before any memory is asked for.
     const auto header = marivane::EncodeMatrixHeader(GridHeader(0.0, 0.0, 10000, 10000));
     const auto bare = Path("bare.mtrx");
     gridtest::WriteBytes(bare, std::vector<std::uint8_t>(header.begin(), header.end()));
-    messages_.shown.clear();
-    EXPECT_EQ(marivane::LoadMatrix(list, bare, colours_), MatrixLoadResult::Failed);
-    EXPECT_EQ(messages_.Texts(), std::vector<std::string>{ReadFailed(bare)});
+    messages_->Clear();
+    EXPECT_EQ(gridtest::ShownResult(marivane::LoadMatrix(list, bare, colours_)), MatrixLoadResult::Failed);
+    EXPECT_EQ(messages_->Texts(), std::vector<std::string>{ReadFailed(bare)});
     EXPECT_EQ(list.size(), 1u);
 
     // Trailing bytes beyond the cells are no harm.
@@ -348,15 +352,15 @@ TEST_F(MatrixFileTest, ClearingAsksThenEmptiesFileAndMemoryKeepingTheHeader) {
     ASSERT_EQ(marivane::LoadMatrix(list, path, colours_), MatrixLoadResult::Loaded);
     const auto serial = list[0].serial;
 
-    messages_.answer = platform::MessageAnswer::Cancel;
+    messages_->SetAnswer(platform::MessageAnswer::Cancel);
     EXPECT_EQ(marivane::ClearMatrix(list, 0), marivane::MatrixClearResult::Cancelled);
-    ASSERT_EQ(messages_.shown.size(), 1u);
-    EXPECT_EQ(messages_.shown[0].text, "Are you sure you want to empty the matrix file data?");
-    EXPECT_EQ(messages_.shown[0].boxType, platform::kBoxDestructiveConfirm);
+    ASSERT_EQ(messages_->Size(), 1u);
+    EXPECT_EQ(messages_->Shown()[0].text, "Are you sure you want to empty the matrix file data?");
+    EXPECT_EQ(messages_->Shown()[0].boxType, platform::kBoxDestructiveConfirm);
     EXPECT_EQ(list[0].matrix.Cells()[2].count, 4u);
     EXPECT_EQ(gridtest::ReadBytes(path), bytes);
 
-    messages_.answer = platform::MessageAnswer::Ok;
+    messages_->SetAnswer(platform::MessageAnswer::Ok);
     EXPECT_EQ(marivane::ClearMatrix(list, 0), marivane::MatrixClearResult::Cleared);
     EXPECT_EQ(list[0].matrix.Cells()[2], MatrixCell{});
     for (std::uint32_t p : list[0].matrix.Pixels()) ASSERT_EQ(p, 0u);
@@ -375,9 +379,11 @@ TEST_F(MatrixFileTest, AClearThatCannotBeWrittenChangesNothing) {
     LoadedMatrixList list;
     ASSERT_EQ(marivane::LoadMatrix(list, path, colours_), MatrixLoadResult::Loaded);
     const auto before = gridtest::ReadBytes(path);
-    fs::create_directory(marivane::TemporaryPathFor(path));
-    EXPECT_EQ(marivane::ClearMatrix(list, 0), marivane::MatrixClearResult::Failed);
-    EXPECT_EQ(messages_.Texts().back(), "Failed to save the matrix file!");
+    {
+        const gridtest::FileSizeLimit full(300);  // as on a full disk
+        EXPECT_EQ(marivane::ClearMatrix(list, 0), marivane::MatrixClearResult::Failed);
+    }
+    EXPECT_EQ(messages_->Texts().back(), "Failed to save the matrix file!");
     EXPECT_EQ(list[0].matrix.Cells()[1].count, 1u);
     EXPECT_EQ(gridtest::ReadBytes(path), before);
 }

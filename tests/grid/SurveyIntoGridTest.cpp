@@ -15,13 +15,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,6 +30,7 @@
 #include "marivane/grid/MatrixLock.h"
 #include "platform/Binary.h"
 #include "platform/Message.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -73,14 +71,7 @@ struct Point {
 
 class SurveyIntoGrid : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("grid_survey_" + std::to_string(::getpid()) + "_" +
-                std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        fs::create_directories(dir_);
-        platform::SetMessageLanguageEnglish(true);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { platform::SetMessageLanguageEnglish(true); }
 
     std::string SceneArgs() const {
         std::string s;
@@ -91,25 +82,25 @@ class SurveyIntoGrid : public ::testing::Test {
     // The simulator's sea floor depth at each point.
     std::vector<double> Truth(const std::vector<Point>& points) const {
         const fs::path in = dir_ / "points.txt", out = dir_ / "truth.txt";
-        {
-            std::ofstream f(in);
-            char line[96];
-            for (const auto& p : points) {
-                std::snprintf(line, sizeof line, "%.4f %.4f\n", p.easting, p.northing);
-                f << line;
-            }
+        std::string text;
+        char line[96];
+        for (const auto& p : points) {
+            std::snprintf(line, sizeof line, "%.4f %.4f\n", p.easting, p.northing);
+            text += line;
         }
+        testsupport::WriteFile(in, text);
         const std::string cmd =
             std::string(SONARSIM_PATH) + " truth" + SceneArgs() + " < " + in.string() + " > " + out.string();
         if (std::system(cmd.c_str()) != 0)
             return {};
         std::vector<double> depths;
-        std::ifstream f(out);
+        std::istringstream f(testsupport::ReadFile(out));
         for (double d; f >> d;) depths.push_back(d);
         return depths;
     }
 
-    fs::path dir_;
+    testsupport::TempFolder folder_{"grid_survey"};
+    const fs::path dir_ = folder_.Path();
 };
 
 TEST_F(SurveyIntoGrid, CellMeansLieOnTheSimulatedFloorAndTheFileHoldsWhatMemoryHolds) {
@@ -118,9 +109,8 @@ TEST_F(SurveyIntoGrid, CellMeansLieOnTheSimulatedFloorAndTheFileHoldsWhatMemoryH
     const std::string cmd =
         std::string(SONARSIM_PATH) + " write " + raw.string() + SceneArgs() + " 2>/dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
-    std::ifstream in(raw, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
+    const std::string rawText = testsupport::ReadFile(raw);
+    const std::vector<std::uint8_t> bytes(rawText.begin(), rawText.end());
     const auto preamble = marivane::ParseRawFilePreamble(bytes);
     ASSERT_TRUE(preamble.Ok()) << preamble.message;
 
@@ -172,9 +162,8 @@ TEST_F(SurveyIntoGrid, CellMeansLieOnTheSimulatedFloorAndTheFileHoldsWhatMemoryH
 
     // The file holds exactly the cells in memory.
     const marivane::DepthMatrix& grid = grids[0].matrix;
-    std::ifstream file(gridFile, std::ios::binary);
-    const std::vector<std::uint8_t> stored((std::istreambuf_iterator<char>(file)),
-                                           std::istreambuf_iterator<char>());
+    const std::string storedText = testsupport::ReadFile(gridFile);
+    const std::vector<std::uint8_t> stored(storedText.begin(), storedText.end());
     ASSERT_EQ(stored.size(), marivane::MatrixCellOffset(grid.CellCount()));
     const auto* memory = reinterpret_cast<const std::uint8_t*>(grid.Cells().data());
     EXPECT_TRUE(std::equal(stored.begin() + marivane::kMatrixFileHeaderSize, stored.end(), memory));

@@ -132,7 +132,7 @@ TEST_F(WriteThroughTest, EveryBatchLeavesTheFileEqualToMemory) {
     // Changed cells go out in runs: far fewer writes than soundings.
     EXPECT_LT(writes * 10, feed_.SoundingsAdded());
     EXPECT_EQ(Soundings("b.mtrx"), 0u);
-    EXPECT_TRUE(messages_.shown.empty());
+    EXPECT_TRUE(messages_->Shown().empty());
 }
 
 TEST_F(WriteThroughTest, TheValidFlagIsNotConsulted) {
@@ -153,8 +153,8 @@ TEST_F(WriteThroughTest, AFailedWriteIsReportedOnceAndCaughtUpByTheNextBatch) {
     control_.failWrites = true;
     feed_.ConsumePositionedPings(Pings(2));
     feed_.ConsumePositionedPings(Pings(2));
-    ASSERT_EQ(messages_.shown.size(), 1u);
-    EXPECT_EQ(messages_.shown[0].text, "Failed to write the matrix file!");
+    ASSERT_EQ(messages_->Size(), 1u);
+    EXPECT_EQ(messages_->Shown()[0].text, "Failed to write the matrix file!");
     EXPECT_EQ(feed_.IncompleteBatches(), 2u);
     EXPECT_GT(lock_.PendingCells(), 0u);
     EXPECT_GT(lock_.FailedWrites(), 0u);
@@ -171,7 +171,7 @@ TEST_F(WriteThroughTest, AFailedWriteIsReportedOnceAndCaughtUpByTheNextBatch) {
     // A new failure after writing recovered is reported again.
     control_.failWrites = true;
     feed_.ConsumePositionedPings(Pings(1));
-    EXPECT_EQ(messages_.shown.size(), 2u);
+    EXPECT_EQ(messages_->Size(), 2u);
 }
 
 TEST_F(WriteThroughTest, StoppingWritesPendingCellsBeforeClosing) {
@@ -251,21 +251,21 @@ TEST_F(WriteThroughTest, FilesThatCannotBeOpenedAreReported) {
     EXPECT_EQ(lock_.OpenForRecording(list_), MatrixLock::OpenResult::NotLocked);
     lock_.SetLockedIndex(-1);
     EXPECT_EQ(lock_.OpenForRecording(list_), MatrixLock::OpenResult::NotLocked);
-    EXPECT_TRUE(messages_.shown.empty());
+    EXPECT_TRUE(messages_->Shown().empty());
 
     // A file shorter than its cells is not written into.
     auto bytes = gridtest::ReadBytes(Path("a.mtrx"));
     bytes.resize(bytes.size() - 8);
     gridtest::WriteBytes(Path("a.mtrx"), bytes);
     lock_.SetLockedIndex(0);
-    EXPECT_EQ(lock_.OpenForRecording(list_), MatrixLock::OpenResult::Failed);
-    EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"Failed to open the Matrix file!"});
+    EXPECT_EQ(gridtest::ShownResult(lock_.OpenForRecording(list_)), MatrixLock::OpenResult::Failed);
+    EXPECT_EQ(messages_->Texts(), std::vector<std::string>{"Failed to open the Matrix file!"});
     EXPECT_FALSE(lock_.IsOpen());
 
     fs::remove(Path("a.mtrx"));
-    messages_.shown.clear();
-    EXPECT_TRUE(lock_.Lock(0, list_, true));
-    EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"Failed to open Matrix file!"});
+    messages_->Clear();
+    EXPECT_TRUE(gridtest::Show(lock_.Lock(0, list_, true)));
+    EXPECT_EQ(messages_->Texts(), std::vector<std::string>{"Failed to open Matrix file!"});
     EXPECT_EQ(lock_.LockedIndex(), 0);
     EXPECT_FALSE(lock_.IsOpen());
 }

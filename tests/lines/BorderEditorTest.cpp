@@ -45,7 +45,7 @@ TEST_F(BorderEditorTest, PointCommandsNeedNoLine) {
     EXPECT_FALSE(editor_.InsertPoint());
     EXPECT_FALSE(editor_.DeletePoint());
     EXPECT_FALSE(editor_.EditPoint(2, "1", "2"));
-    EXPECT_EQ(presenter_.Take(),
+    EXPECT_EQ(messages_->TakeTexts(),
               (std::vector<std::string>{"Failed to select the position of the insertion point!",
                                         "No point is selected!", "No point is selected!"}));
     editor_.SelectPoint(1);
@@ -75,7 +75,7 @@ TEST_F(BorderEditorTest, GeographicModeDefaultsAndTitles) {
     cal_.GeoToGrid(4 + 29 / 60.0 + 29.6751 / 3600, 76 + 21 / 60.0 + 7.3738 / 3600, 0, x, y, h);
     EXPECT_EQ(editor_.Border()[0], (PlanPoint{y, x}));
     EXPECT_FALSE(editor_.EditPoint(0, "1 2 3", "1 2 3 E"));
-    EXPECT_EQ(presenter_.Take(), std::vector<std::string>{"Latitude data input error!"});
+    EXPECT_EQ(messages_->TakeTexts(), std::vector<std::string>{"Latitude data input error!"});
 }
 
 TEST_F(BorderEditorTest, SaveOpenAndRegister) {
@@ -108,8 +108,8 @@ TEST_F(BorderEditorTest, SaveOpenAndRegister) {
     EXPECT_FALSE(editor_.Open());
     EXPECT_EQ(editor_.Border().size(), 3u);
 
-    EXPECT_EQ(presenter_.Take(), std::vector<std::string>{"Failed to open the file \"" +
-                                                          (dir_ / "missing.brd").string() + "\"!"});
+    EXPECT_EQ(messages_->TakeTexts(), std::vector<std::string>{"Failed to open the file \"" +
+                                                               (dir_ / "missing.brd").string() + "\"!"});
 
     prompt_.answers = {MessageAnswer::No};
     ASSERT_TRUE(editor_.New());

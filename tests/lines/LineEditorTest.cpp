@@ -6,9 +6,9 @@
 
 #include "LinesTestSupport.h"
 #include "geodesy/CoordinateCal.h"
-#include "marivane/messages/WindowMessages.h"
 #include "marivane/lines/LineEditor.h"
 #include "marivane/lines/LnwFile.h"
+#include "marivane/messages/WindowMessages.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ TEST_F(LineEditorTest, DeleteLineSelectsThePreviousOrTheLast) {
     EXPECT_FALSE(editor_.RenameSelectedLine("x"));
     editor_.AddLine();
     EXPECT_EQ(Names(), std::vector<std::string>{"1"});
-    EXPECT_EQ(presenter_.Take(),
+    EXPECT_EQ(messages_->TakeTexts(),
               (std::vector<std::string>{"Failed to select a line!", "Failed to select a line!"}));
 }
 
@@ -126,13 +126,14 @@ TEST_F(LineEditorTest, PointCommandsInPlanMode) {
     EXPECT_EQ(editor_.Lines()[0].points, (std::vector<PlanPoint>{{0, 0}, {300, 0}}));
     EXPECT_FALSE(editor_.InsertPoint());
     EXPECT_FALSE(editor_.EditPoint(5, "1", "2"));
-    EXPECT_EQ(presenter_.Take(), (std::vector<std::string>{"No point is selected!", "No point is selected!",
-                                                           "No point is selected!"}));
+    EXPECT_EQ(messages_->TakeTexts(),
+              (std::vector<std::string>{"No point is selected!", "No point is selected!",
+                                        "No point is selected!"}));
     EXPECT_TRUE(editor_.Modified());
     EXPECT_GT(sink_.Count(marivane::WM_REFRESH_VIEWS), 0u);
     for (const platform::PostedMessage& m : sink_.Take()) {
-        EXPECT_EQ(m, (platform::PostedMessage{marivane::window::MainFrame, marivane::WM_REFRESH_VIEWS,
-                                              0, 0}));
+        EXPECT_EQ(m,
+                  (platform::PostedMessage{marivane::window::MainFrame, marivane::WM_REFRESH_VIEWS, 0, 0}));
     }
 
     // Without a selected line every point command refuses with its own message.
@@ -141,13 +142,13 @@ TEST_F(LineEditorTest, PointCommandsInPlanMode) {
     EXPECT_FALSE(editor_.InsertPoint());
     EXPECT_FALSE(editor_.DeletePoint());
     EXPECT_FALSE(editor_.EditPoint(0, "1", "2"));
-    EXPECT_EQ(presenter_.Take(), (std::vector<std::string>{
-                                     "Failed to select a line!",
-                                     "Please select a line that the insertion point belongs to!",
-                                     "Please select a line that the insertion point belongs to!!",
-                                     "No line is selected!",
-                                     "Failed to select a line!",
-                                 }));
+    EXPECT_EQ(messages_->TakeTexts(), (std::vector<std::string>{
+                                          "Failed to select a line!",
+                                          "Please select a line that the insertion point belongs to!",
+                                          "Please select a line that the insertion point belongs to!!",
+                                          "No line is selected!",
+                                          "Failed to select a line!",
+                                      }));
     EXPECT_EQ(editor_.Lines()[0].points.size(), 2u);
 }
 
@@ -180,7 +181,7 @@ TEST_F(LineEditorTest, PointCommandsInGeographicMode) {
     EXPECT_FALSE(editor_.EditPoint(1, "04 29 S", "076 21 7.373836 E"));
     EXPECT_FALSE(editor_.EditPoint(1, "04 29 29 S", "076 21 7.373836"));
     EXPECT_EQ(editor_.Lines()[0].points[1], south);
-    EXPECT_EQ(presenter_.Take(),
+    EXPECT_EQ(messages_->TakeTexts(),
               (std::vector<std::string>{"Latitude data input error!", "Longitude data input error!"}));
 }
 
@@ -200,8 +201,8 @@ TEST_F(LineEditorTest, PickModeAppendsToTheLineSelectedWhenItStarted) {
     EXPECT_FALSE(editor_.SelectLine(-1));
     editor_.BeginPick();
     EXPECT_FALSE(editor_.PickPoint({1, 1}));
-    EXPECT_EQ(presenter_.Take(), (std::vector<std::string>{"Failed to select a line!",
-                                                           "No line is selected, can not add point!"}));
+    EXPECT_EQ(messages_->TakeTexts(), (std::vector<std::string>{"Failed to select a line!",
+                                                                "No line is selected, can not add point!"}));
 }
 
 // --- Generation ----------------------------------------------------------------------------------------
@@ -230,7 +231,7 @@ TEST_F(LineEditorTest, ParallelLinesAroundANorthRunningLine) {
     EXPECT_EQ(editor_.SelectedLine(), 3);  // still the reference line
     EXPECT_EQ(editor_.CountStatus().english, "Lines num:6");
     EXPECT_TRUE(editor_.Modified());
-    EXPECT_EQ(presenter_.Take(), std::vector<std::string>{"Offset completed"});
+    EXPECT_EQ(messages_->TakeTexts(), std::vector<std::string>{"Offset completed"});
 }
 
 TEST_F(LineEditorTest, ParallelLinesAroundASlantedLine) {
@@ -290,23 +291,23 @@ TEST_F(LineEditorTest, GenerationChecks) {
             editor_.SelectLine(-1);
         else
             ASSERT_TRUE(editor_.SelectLine(c.select));
-        presenter_.Take();
+        messages_->TakeTexts();
         EXPECT_FALSE(editor_.GenerateParallelLines(c.request));
-        EXPECT_EQ(presenter_.Take(),
+        EXPECT_EQ(messages_->TakeTexts(),
                   c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
         EXPECT_EQ(editor_.Lines(), lines);
     }
     // The stair step shares the reference checks; a zero step on either axis or no lines does nothing.
     ASSERT_TRUE(editor_.SelectLine(1));
     EXPECT_FALSE(editor_.GenerateStairSteps({2, 10, 10}));
-    EXPECT_EQ(presenter_.Take(),
+    EXPECT_EQ(messages_->TakeTexts(),
               std::vector<std::string>{"The current version only supports point number equal to 2!"});
     ASSERT_TRUE(editor_.SelectLine(2));
     for (const marivane::StairStepRequest r :
          {marivane::StairStepRequest{3, 10, 0}, {3, 0, 10}, {0, 10, 10}, {3, 1e-8, 10}, {3, 10, NAN}}) {
         EXPECT_FALSE(editor_.GenerateStairSteps(r));
     }
-    EXPECT_TRUE(presenter_.Take().empty());
+    EXPECT_TRUE(messages_->TakeTexts().empty());
     EXPECT_EQ(editor_.Lines(), lines);
     EXPECT_TRUE(prompt_.asked.empty());
 }
@@ -320,7 +321,7 @@ TEST_F(LineEditorTest, StairStepsFollowTheReferenceLine) {
         {"4", {{120, 190}, {320, 190}}}, {"5", {{130, 185}, {330, 185}}}, {"6", {{9, 9}, {8, 8}}},
     };
     EXPECT_EQ(editor_.Lines(), expected);
-    EXPECT_EQ(presenter_.Take(), std::vector<std::string>{"Offset completed"});
+    EXPECT_EQ(messages_->TakeTexts(), std::vector<std::string>{"Offset completed"});
     EXPECT_TRUE(prompt_.asked.empty());  // no confirmation for stair steps
 }
 
@@ -395,7 +396,7 @@ TEST_F(LineEditorTest, SaveQuestionWithAFileWritesThatFile) {
     prompt_.files = {gone};
     EXPECT_FALSE(other.Exit());
     EXPECT_EQ(other.Lines().size(), 2u);
-    EXPECT_EQ(presenter_.Take(),
+    EXPECT_EQ(messages_->TakeTexts(),
               (std::vector<std::string>{"Failed to open the file!", "Failed to open the file!"}));
 }
 
@@ -418,7 +419,7 @@ TEST_F(LineEditorTest, OpenReadsAFileAndAFailedOpenChangesNothing) {
     prompt_.answers = {MessageAnswer::No};
     prompt_.files = {bad};
     EXPECT_FALSE(editor_.Open());
-    EXPECT_EQ(presenter_.Take(), std::vector<std::string>{"Error of the number of lines"});
+    EXPECT_EQ(messages_->TakeTexts(), std::vector<std::string>{"Error of the number of lines"});
     EXPECT_EQ(editor_.Lines(), before);
     EXPECT_TRUE(editor_.Path().empty());
     EXPECT_EQ(prompt_.dialogs.back().title.english, "Open the Line File");
@@ -504,7 +505,7 @@ TEST_F(LineEditorTest, RegisteringASavedFile) {
     fs::remove_all(folder);
     prompt_.files = {dir_ / "lost.lnw"};
     ASSERT_TRUE(editor_.SaveAs());
-    EXPECT_EQ(presenter_.Take(),
+    EXPECT_EQ(messages_->TakeTexts(),
               std::vector<std::string>{"Failed to copy the file to \"" + (folder / "lost.lnw").string() +
                                        "\"; it was not added to the project!"});
     EXPECT_EQ(project_.fileList.size(), 2u);

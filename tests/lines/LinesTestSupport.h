@@ -1,13 +1,11 @@
 #pragma once
-// Shared pieces of the line and border tests: a folder per test, the messages shown, a scripted
-// prompt and a project that records what the editors register.
+// Shared pieces of the line and border tests: a folder per test with the messages shown recorded
+// (tests/support), a project that records what the editors register, and what a flow does with the
+// status a reader or writer returns.
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -15,35 +13,26 @@
 #include <vector>
 
 #include "marivane/lines/EditorPorts.h"
+#include "marivane/lines/FileStatus.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/support/ScriptedPrompts.h"
-#include "platform/Message.h"
+#include "tests/support/TempFolder.h"
 
 namespace lines_test {
 
 namespace fs = std::filesystem;
 
-struct Shown {
-    std::string text;
-    unsigned boxType = 0;
-};
-
-class RecordingPresenter final : public platform::MessagePresenter {
-  public:
-    platform::MessageAnswer Present(std::string_view text, std::string_view, unsigned boxType,
-                                    bool) override {
-        shown.push_back({std::string(text), boxType});
-        return platform::MessageAnswer::Ok;
-    }
-    std::vector<std::string> Take() {
-        std::vector<std::string> out;
-        for (const Shown& s : shown) out.push_back(s.text);
-        shown.clear();
-        return out;
-    }
-    std::vector<Shown> shown;
-};
-
 using ScriptedPrompt = testsupport::ScriptedPrompts;
+
+// What a flow does with a reader's or writer's status: shows its messages; true on success.
+inline bool Show(const marivane::FileStatus& status) {
+    return status.ShowMessages();
+}
+template <typename T>
+bool Show(const marivane::FileResult<T>& result) {
+    result.Status().ShowMessages();
+    return result.has_value();
+}
 
 // A project with one folder per kind under `root`; records the file list, the shown keys and what
 // was loaded.
@@ -78,36 +67,13 @@ class FakeProject final : public marivane::ProjectFileRegistrar {
     std::vector<fs::path> loaded;
 };
 
-// A fresh folder per test and the recording presenter installed.
+// A fresh folder per test and the messages recorded (English).
 class FolderTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("lines_") + info->test_suite_name() + "_" + info->name();
-        for (char& c : name) {
-            if (c == '/')
-                c = '_';
-        }
-        dir_ = fs::path(::testing::TempDir()) / name;
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        platform::SetMessagePresenter(&presenter_);
-        platform::SetMessageLanguageEnglish(true);
-    }
-    void TearDown() override {
-        platform::SetMessagePresenter(nullptr);
-        platform::SetMessageLanguageEnglish(true);
-        fs::remove_all(dir_);
-    }
     fs::path Write(const std::string& name, const std::string& content) {
-        const fs::path path = dir_ / name;
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
+        return folder_.Write(name, content);
     }
-    static std::string Read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    static std::string Read(const fs::path& path) { return testsupport::ReadFile(path); }
     // The names in the folder, to find left-over temporary files.
     std::set<std::string> Entries() const {
         std::set<std::string> out;
@@ -115,8 +81,9 @@ class FolderTest : public ::testing::Test {
         return out;
     }
 
-    fs::path dir_;
-    RecordingPresenter presenter_;
+    testsupport::TempFolder folder_{"lines"};
+    const fs::path dir_ = folder_.Path();
+    testsupport::ScopedMessageRecorder messages_;
 };
 
 }  // namespace lines_test

@@ -11,6 +11,7 @@
 #include "LinesTestSupport.h"
 #include "marivane/lines/LnwFile.h"
 #include "marivane/lines/TextFile.h"
+#include "platform/WholeFile.h"
 
 namespace {
 
@@ -123,16 +124,16 @@ class LnwFileTest : public FolderTest {};
     limit.rlim_max = bytes;
     setrlimit(RLIMIT_FSIZE, &limit);
     platform::SetMessagePresenter(nullptr);
-    std::_Exit(marivane::WriteLnw(path, lines) ? 0 : 3);
+    std::_Exit(lines_test::Show(marivane::WriteLnw(path, lines)) ? 0 : 3);
 }
 
 TEST_F(LnwFileTest, WritesTheTextLinesWithCrLf) {
     const std::vector<SurveyLine> lines = {{"1", {{100, 200}, {900, 200}}}};
     const auto path = dir_ / "one.lnw";
-    ASSERT_TRUE(marivane::WriteLnw(path, lines));
+    ASSERT_TRUE(lines_test::Show(marivane::WriteLnw(path, lines)));
     EXPECT_EQ(Read(path),
               "LNS 1\r\nLIN 2\r\nPTS 100.000000 200.000000\r\nPTS 900.000000 200.000000\r\nLNN 1\r\nEOL\r\n");
-    EXPECT_TRUE(presenter_.Take().empty());
+    EXPECT_TRUE(messages_->TakeTexts().empty());
 }
 
 TEST_F(LnwFileTest, RoundTripKeepsNamesAndPointsToSixDecimals) {
@@ -143,7 +144,7 @@ TEST_F(LnwFileTest, RoundTripKeepsNamesAndPointsToSixDecimals) {
         {"  padded  ", {{1, 2}, {3, 4}, {5, 6}}},
     };
     const auto path = dir_ / "round.lnw";
-    ASSERT_TRUE(marivane::WriteLnw(path, lines));
+    ASSERT_TRUE(lines_test::Show(marivane::WriteLnw(path, lines)));
     const auto read = marivane::ReadLnwIntoEditor(path);
     ASSERT_TRUE(read.has_value());
     ASSERT_EQ(read->size(), lines.size());
@@ -158,14 +159,14 @@ TEST_F(LnwFileTest, RoundTripKeepsNamesAndPointsToSixDecimals) {
     EXPECT_EQ((*read)[0].points[0].easting, 512345.123457);  // rounded, not cut
     // A second round trip changes nothing.
     const auto again = dir_ / "again.lnw";
-    ASSERT_TRUE(marivane::WriteLnw(again, *read));
+    ASSERT_TRUE(lines_test::Show(marivane::WriteLnw(again, *read)));
     EXPECT_EQ(Read(again), Read(path));
 }
 
 TEST_F(LnwFileTest, LineBreaksInANameDoNotShiftTheFile) {
     const std::vector<SurveyLine> lines = {{"two\r\nrows", {{1, 2}}}, {"next", {{3, 4}}}};
     const auto path = dir_ / "names.lnw";
-    ASSERT_TRUE(marivane::WriteLnw(path, lines));
+    ASSERT_TRUE(lines_test::Show(marivane::WriteLnw(path, lines)));
     const auto read = marivane::ReadLnwIntoEditor(path);
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(*read, (std::vector<SurveyLine>{{"two  rows", {{1, 2}}}, {"next", {{3, 4}}}}));
@@ -173,33 +174,35 @@ TEST_F(LnwFileTest, LineBreaksInANameDoNotShiftTheFile) {
 
 TEST_F(LnwFileTest, EmptyListWritesAHeaderNeitherReaderAccepts) {
     const auto path = dir_ / "empty.lnw";
-    ASSERT_TRUE(marivane::WriteLnw(path, {}));
+    ASSERT_TRUE(lines_test::Show(marivane::WriteLnw(path, {})));
     EXPECT_EQ(Read(path), "LNS 0\r\n");
-    EXPECT_FALSE(marivane::ReadLnwIntoEditor(path).has_value());
+    EXPECT_FALSE(lines_test::Show(marivane::ReadLnwIntoEditor(path)));
     LoadedLineFiles loaded;
-    EXPECT_FALSE(marivane::LoadLineFileForDisplay(loaded, path, true));
+    EXPECT_FALSE(lines_test::Show(marivane::LoadLineFileForDisplay(loaded, path, true)));
     EXPECT_TRUE(loaded.files.empty());
-    EXPECT_EQ(presenter_.Take(),
+    EXPECT_EQ(messages_->TakeTexts(),
               (std::vector<std::string>{"Error of the number of lines", "Line file format error"}));
 }
 
 TEST_F(LnwFileTest, WriteFailuresAreReportedAndKeepThePreviousFile) {
     // No folder to create the file in.
-    EXPECT_FALSE(marivane::WriteLnw(dir_ / "missing" / "a.lnw", std::vector<SurveyLine>{{"1", {}}}));
-    EXPECT_EQ(presenter_.Take(), std::vector<std::string>{"Failed to open the file!"});
+    EXPECT_FALSE(
+        lines_test::Show(marivane::WriteLnw(dir_ / "missing" / "a.lnw", std::vector<SurveyLine>{{"1", {}}})));
+    EXPECT_EQ(messages_->TakeTexts(), std::vector<std::string>{"Failed to open the file!"});
 
     // The new file cannot be put in place (a folder of that name): reported, the folder untouched, no
     // temporary file left.
     std::filesystem::create_directory(dir_ / "taken.lnw");
-    EXPECT_FALSE(marivane::WriteLnw(dir_ / "taken.lnw", std::vector<SurveyLine>{{"1", {}}}));
-    EXPECT_EQ(presenter_.Take(), std::vector<std::string>{"Failed to write the file \"" +
-                                                          (dir_ / "taken.lnw").string() + "\"!"});
+    EXPECT_FALSE(
+        lines_test::Show(marivane::WriteLnw(dir_ / "taken.lnw", std::vector<SurveyLine>{{"1", {}}})));
+    EXPECT_EQ(messages_->TakeTexts(), std::vector<std::string>{"Failed to write the file \"" +
+                                                               (dir_ / "taken.lnw").string() + "\"!"});
     EXPECT_TRUE(std::filesystem::is_directory(dir_ / "taken.lnw"));
 
     // More lines than a file may announce: refused, the old file kept.
     const auto path = Write("big.lnw", "LNS 1\r\nLIN 0\r\nLNN old\r\nEOL\r\n");
-    EXPECT_FALSE(marivane::WriteLnw(path, std::vector<SurveyLine>(65536)));
-    EXPECT_EQ(presenter_.Take().size(), 1u);
+    EXPECT_FALSE(lines_test::Show(marivane::WriteLnw(path, std::vector<SurveyLine>(65536))));
+    EXPECT_EQ(messages_->TakeTexts().size(), 1u);
     EXPECT_EQ(Read(path), "LNS 1\r\nLIN 0\r\nLNN old\r\nEOL\r\n");
     EXPECT_EQ(Entries(), (std::set<std::string>{"taken.lnw", "big.lnw"}));
 }
@@ -220,7 +223,7 @@ TEST_F(LnwFileTest, ReplacingKeepsLinksAndPermissions) {
                                            std::filesystem::perms::owner_write |
                                            std::filesystem::perms::group_read);
     std::filesystem::create_symlink(real, dir_ / "link.lnw");
-    ASSERT_TRUE(marivane::WriteLnw(dir_ / "link.lnw", std::vector<SurveyLine>{{"1", {}}}));
+    ASSERT_TRUE(lines_test::Show(marivane::WriteLnw(dir_ / "link.lnw", std::vector<SurveyLine>{{"1", {}}})));
     EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "link.lnw"));
     EXPECT_EQ(Read(real), "LNS 1\r\nLIN 0\r\nLNN 1\r\nEOL\r\n");
     EXPECT_EQ(std::filesystem::status(real).permissions() & std::filesystem::perms::all,
@@ -232,26 +235,26 @@ TEST_F(LnwFileTest, ReplacingKeepsLinksAndPermissions) {
 
 TEST_F(LnwFileTest, EditorReaderFailures) {
     const auto missing = dir_ / "missing.lnw";
-    EXPECT_FALSE(marivane::ReadLnwIntoEditor(missing).has_value());
-    EXPECT_FALSE(marivane::ReadLnwIntoEditor(dir_).has_value());  // a folder cannot be read
+    EXPECT_FALSE(lines_test::Show(marivane::ReadLnwIntoEditor(missing)));
+    EXPECT_FALSE(lines_test::Show(marivane::ReadLnwIntoEditor(dir_)));  // a folder cannot be read
     // A pipe would block and a huge file would fill memory: neither is read.
     const auto pipe = dir_ / "pipe.lnw";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    EXPECT_FALSE(marivane::ReadLnwIntoEditor(pipe).has_value());
+    EXPECT_FALSE(lines_test::Show(marivane::ReadLnwIntoEditor(pipe)));
     const auto huge = Write("huge.lnw", "LNS 1\r\n");
     std::filesystem::resize_file(huge, platform::kMaxWholeFileSize + 1);  // sparse, takes no space
-    EXPECT_FALSE(marivane::ReadLnwIntoEditor(huge).has_value());
-    EXPECT_FALSE(marivane::ReadLnwIntoEditor(Write("keyword.lnw", "LNs 1\r\n")).has_value());
-    EXPECT_FALSE(marivane::ReadLnwIntoEditor(Write("count.lnw", "LNS 70000\r\n")).has_value());
-    EXPECT_EQ(presenter_.Take(), (std::vector<std::string>{
-                                     "Failed to open the file \"" + missing.string() + "\"!",
-                                     "Failed to open the file \"" + dir_.string() + "\"!",
-                                     "Failed to open the file \"" + pipe.string() + "\"!",
-                                     "Failed to open the file \"" + huge.string() + "\"!",
-                                     "Error of line number flag!",
-                                     "Error of the number of lines",
-                                 }));
-    for (const lines_test::Shown& s : presenter_.shown) EXPECT_EQ(s.boxType, platform::kBoxError);
+    EXPECT_FALSE(lines_test::Show(marivane::ReadLnwIntoEditor(huge)));
+    EXPECT_FALSE(lines_test::Show(marivane::ReadLnwIntoEditor(Write("keyword.lnw", "LNs 1\r\n"))));
+    EXPECT_FALSE(lines_test::Show(marivane::ReadLnwIntoEditor(Write("count.lnw", "LNS 70000\r\n"))));
+    EXPECT_EQ(messages_->TakeTexts(), (std::vector<std::string>{
+                                          "Failed to open the file \"" + missing.string() + "\"!",
+                                          "Failed to open the file \"" + dir_.string() + "\"!",
+                                          "Failed to open the file \"" + pipe.string() + "\"!",
+                                          "Failed to open the file \"" + huge.string() + "\"!",
+                                          "Error of line number flag!",
+                                          "Error of the number of lines",
+                                      }));
+    for (const testsupport::ShownMessage& s : messages_->Shown()) EXPECT_EQ(s.boxType, platform::kBoxError);
 }
 
 TEST_F(LnwFileTest, DisplayReaderFailuresRemoveTheEntryAndAppendNothing) {
@@ -273,13 +276,13 @@ TEST_F(LnwFileTest, DisplayReaderFailuresRemoveTheEntryAndAppendNothing) {
             // A good version of the file is loaded first, then the file is damaged or removed.
             Write(c.name, "LNS 1\r\nLIN 0\r\nLNN good\r\nEOL\r\n");
             LoadedLineFiles loaded;
-            ASSERT_TRUE(marivane::LoadLineFileForDisplay(loaded, path, true));
-            ASSERT_TRUE(marivane::LoadLineFileForDisplay(loaded, other, false));
+            ASSERT_TRUE(lines_test::Show(marivane::LoadLineFileForDisplay(loaded, path, true)));
+            ASSERT_TRUE(lines_test::Show(marivane::LoadLineFileForDisplay(loaded, other, false)));
             if (c.content == nullptr)
                 std::filesystem::remove(path);
             else
                 Write(c.name, c.content);
-            EXPECT_FALSE(marivane::LoadLineFileForDisplay(loaded, path, true));
+            EXPECT_FALSE(lines_test::Show(marivane::LoadLineFileForDisplay(loaded, path, true)));
             ASSERT_EQ(loaded.files.size(), 1u) << c.name;
             EXPECT_EQ(loaded.files[0].path, other);
             std::string expected;
@@ -288,7 +291,7 @@ TEST_F(LnwFileTest, DisplayReaderFailuresRemoveTheEntryAndAppendNothing) {
                                    : "读取文件\"" + path.string() + "\"失败。";
             else
                 expected = english ? "Line file format error" : c.chinese;
-            EXPECT_EQ(presenter_.Take(), std::vector<std::string>{expected}) << c.name;
+            EXPECT_EQ(messages_->TakeTexts(), std::vector<std::string>{expected}) << c.name;
         }
     }
 }
@@ -299,11 +302,11 @@ TEST_F(LnwFileTest, LoadingAPathAgainMovesItToTheEndWithTheNewShownFlag) {
     const auto a = Write("a.lnw", "LNS 2\r\nLIN 0\r\nLNN a1\r\nEOL\r\nLIN 0\r\nLNN a2\r\nEOL\r\n");
     const auto b = Write("b.lnw", "LNS 1\r\nLIN 0\r\nLNN b1\r\nEOL\r\n");
     LoadedLineFiles loaded;
-    ASSERT_TRUE(marivane::LoadLineFileForDisplay(loaded, a, true));
-    ASSERT_TRUE(marivane::LoadLineFileForDisplay(loaded, b, true));
+    ASSERT_TRUE(lines_test::Show(marivane::LoadLineFileForDisplay(loaded, a, true)));
+    ASSERT_TRUE(lines_test::Show(marivane::LoadLineFileForDisplay(loaded, b, true)));
     ASSERT_TRUE(marivane::SetCurrentLine(loaded, 0, 1));  // a2
 
-    ASSERT_TRUE(marivane::LoadLineFileForDisplay(loaded, a, false));
+    ASSERT_TRUE(lines_test::Show(marivane::LoadLineFileForDisplay(loaded, a, false)));
     ASSERT_EQ(loaded.files.size(), 2u);
     EXPECT_EQ(loaded.files[0].path, b);
     EXPECT_EQ(loaded.files[1].path, a);
@@ -314,21 +317,21 @@ TEST_F(LnwFileTest, LoadingAPathAgainMovesItToTheEndWithTheNewShownFlag) {
     EXPECT_EQ(marivane::CurrentSurveyLine(loaded)->name, "a2");
 
     // Reloading b moves a down by one; the current line follows.
-    ASSERT_TRUE(marivane::LoadLineFileForDisplay(loaded, b, true));
+    ASSERT_TRUE(lines_test::Show(marivane::LoadLineFileForDisplay(loaded, b, true)));
     EXPECT_EQ(loaded.current, (marivane::CurrentLine{0, 1}));
 
     // The file now has one line only: the file stays current, its line no longer exists.
     Write("a.lnw", "LNS 1\r\nLIN 0\r\nLNN only\r\nEOL\r\n");
-    ASSERT_TRUE(marivane::LoadLineFileForDisplay(loaded, a, true));
+    ASSERT_TRUE(lines_test::Show(marivane::LoadLineFileForDisplay(loaded, a, true)));
     EXPECT_EQ(loaded.current, (marivane::CurrentLine{1, -1}));
     EXPECT_EQ(marivane::CurrentSurveyLine(loaded), nullptr);
 
     // A file that no longer loads takes the current line with it.
     ASSERT_TRUE(marivane::SetCurrentLine(loaded, 1, 0));
     std::filesystem::remove(a);
-    EXPECT_FALSE(marivane::LoadLineFileForDisplay(loaded, a, true));
+    EXPECT_FALSE(lines_test::Show(marivane::LoadLineFileForDisplay(loaded, a, true)));
     EXPECT_EQ(loaded.current, marivane::CurrentLine{});
-    presenter_.Take();
+    messages_->TakeTexts();
 }
 
 TEST(LoadedLineFiles, PathsMatchExactlyAndPositionsAreChecked) {
