@@ -161,14 +161,14 @@ void ReadParaOfGeo(ParaOfGeo& record, const platform::ProfileText& profile) {
     }
 }
 
-platform::LoadStatus ReadParaOfGeo(ParaOfGeo& record, const std::filesystem::path& file) {
+platform::FileStatus ReadParaOfGeo(ParaOfGeo& record, const std::filesystem::path& file) {
     std::error_code ec;
     std::optional<platform::ProfileText> profile;
     if (std::filesystem::is_regular_file(file, ec))
         profile = platform::ProfileText::Load(file);
     if (!profile) {
         const std::string path = file.string();
-        return platform::LoadStatus::Failed(
+        return platform::FileStatus::Failed(
             {platform::FormatMessageText("%s文件路径错误，无法读取椭球参数信息！", path),
              platform::FormatMessageText(
                  "%s file path error, can not read the ellipsoid parameter information!", path)});

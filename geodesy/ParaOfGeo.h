@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/LoadStatus.h"
+#include "platform/FileStatus.h"
 
 namespace platform {
 class ProfileText;
@@ -128,7 +128,7 @@ bool WriteParaOfGeo(const ParaOfGeo& record, const std::filesystem::path& file);
 // 1 to 31 characters long (Version: 1 to 7). Every other field keeps its value. A file that does not
 // exist gives the bilingual text naming the path, for the caller to show as a warning with OK and
 // Cancel; the record is then unchanged.
-platform::LoadStatus ReadParaOfGeo(ParaOfGeo& record, const std::filesystem::path& file);
+platform::FileStatus ReadParaOfGeo(ParaOfGeo& record, const std::filesystem::path& file);
 
 // The same reading rules applied to an INI text already in memory.
 void ReadParaOfGeo(ParaOfGeo& record, const platform::ProfileText& profile);

@@ -243,10 +243,10 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     if (request.resetCoordinateSystem) {
         std::error_code ec;
         if (std::filesystem::exists(cl.settingsFile, ec)) {
-            if (const platform::LoadStatus read =
+            if (const platform::FileStatus read =
                     geodesy::ReadParaOfGeo(request.ownParameters, cl.settingsFile);
                 !read.Ok()) {
-                platform::ShowBilingualMessage(read.error, platform::kBoxError);
+                read.ShowMessages();
             }
         } else if (cl.settingsFile != "Quillfen.ini") {
             err << "quillfen: the settings file " << cl.settingsFile.string() << " does not exist\n";

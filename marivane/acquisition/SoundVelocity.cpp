@@ -12,7 +12,7 @@ SoundVelocity::SoundVelocity(CBeamora& head1, CBeamora& head2, CBeamora& track)
 SoundVelocity::SoundVelocity(AcquisitionEngine& engine)
     : SoundVelocity(engine.head1, engine.head2, engine.track) {}
 
-platform::LoadStatus SoundVelocity::LoadSvpFile(const std::filesystem::path& path) {
+platform::FileStatus SoundVelocity::LoadSvpFile(const std::filesystem::path& path) {
     SvpLoadResult loaded = LoadSvpProfile(path);
     if (!loaded.status.Ok())
         return std::move(loaded.status);
@@ -31,9 +31,9 @@ platform::LoadStatus SoundVelocity::LoadSvpFile(const std::filesystem::path& pat
     return {};
 }
 
-platform::LoadStatus SoundVelocity::ReadSettings(const std::filesystem::path& settingsFile) {
+platform::FileStatus SoundVelocity::ReadSettings(const std::filesystem::path& settingsFile) {
     SoundVelocitySettings settings{Source(), averageVelocity_, profileFileName_};
-    platform::LoadStatus status = ReadSoundVelocitySettings(settingsFile, settings);
+    platform::FileStatus status = ReadSoundVelocitySettings(settingsFile, settings);
     if (!status.Ok())
         return status;
     SetSource(settings.source);
@@ -46,7 +46,7 @@ bool SoundVelocity::WriteSettings(const std::filesystem::path& settingsFile) con
     return WriteSoundVelocitySettings(settingsFile, {Source(), averageVelocity_, profileFileName_});
 }
 
-platform::LoadStatus SoundVelocity::ApplySoundVelocity(const std::filesystem::path& projectFolder) {
+platform::FileStatus SoundVelocity::ApplySoundVelocity(const std::filesystem::path& projectFolder) {
     switch (Source()) {
         case SoundVelocitySource::ProfileFile:
             return LoadSvpFile(projectFolder / profileFileName_);

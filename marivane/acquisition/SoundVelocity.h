@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "beamora/Beamora.h"
-#include "platform/LoadStatus.h"
+#include "platform/FileStatus.h"
 #include "marivane/acquisition/SoundVelocitySettings.h"
 #include "marivane/acquisition/SvpFile.h"
 
@@ -44,18 +44,18 @@ class SoundVelocity {
     // Reads, cleans and checks a profile file and gives it to the three objects. On failure the status
     // carries the warning for the caller to show (OK and Cancel) and the profile loaded before stays
     // everywhere.
-    platform::LoadStatus LoadSvpFile(const std::filesystem::path& path);
+    platform::FileStatus LoadSvpFile(const std::filesystem::path& path);
 
     // Section ShengPou of a project settings file. A file that cannot be read gives its message and
     // changes nothing.
-    platform::LoadStatus ReadSettings(const std::filesystem::path& settingsFile);
+    platform::FileStatus ReadSettings(const std::filesystem::path& settingsFile);
     // Writes the source and the key of that source (the velocity with "%f").
     bool WriteSettings(const std::filesystem::path& settingsFile) const;
 
     // At project open: source 0 loads projectFolder / the profile file name (its fault, if any, is
     // returned); source 1 gives the average velocity to the three objects; source 2 gives them
     // 1500 m/s (the ping processing then sets each ping's surface velocity).
-    platform::LoadStatus ApplySoundVelocity(const std::filesystem::path& projectFolder);
+    platform::FileStatus ApplySoundVelocity(const std::filesystem::path& projectFolder);
 
     // One velocity for straight rays on the three objects (drops a loaded profile there).
     void ApplyVelocity(double velocity);

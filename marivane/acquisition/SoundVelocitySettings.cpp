@@ -8,12 +8,12 @@
 
 namespace marivane {
 
-platform::LoadStatus ReadSoundVelocitySettings(const std::filesystem::path& settingsFile,
+platform::FileStatus ReadSoundVelocitySettings(const std::filesystem::path& settingsFile,
                                      SoundVelocitySettings& settings) {
     const std::optional<platform::ProfileText> profile = platform::ProfileText::Load(settingsFile);
     if (!profile) {
         const std::string shown = settingsFile.string();
-        return platform::LoadStatus::Failed(
+        return platform::FileStatus::Failed(
             {platform::FormatMessageText("%s文件路径错误，无法读取声速剖面信息！", shown),
              platform::FormatMessageText(
                  "%s file path error, can not read the sound velocity profile information!", shown)});

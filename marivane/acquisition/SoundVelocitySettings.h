@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/LoadStatus.h"
+#include "platform/FileStatus.h"
 
 namespace marivane {
 
@@ -32,7 +32,7 @@ struct SoundVelocitySettings {
 // not 0 to 2), then only the key of that source when it is there and not empty. A file that cannot be
 // read leaves `settings` as it was and gives the text of the fault (shown as a warning with OK and
 // Cancel).
-platform::LoadStatus ReadSoundVelocitySettings(const std::filesystem::path& settingsFile,
+platform::FileStatus ReadSoundVelocitySettings(const std::filesystem::path& settingsFile,
                                      SoundVelocitySettings& settings);
 
 // Writes the source and the key of that source (the velocity with "%f"); false when a key could not

@@ -212,7 +212,7 @@ platform::BilingualText SvpPreviewMessage(SvpPreviewStatus status) {
 SvpLoadResult LoadSvpProfile(const std::filesystem::path& path) {
     SvpLoadResult result;
     const auto fail = [&](std::string chinese, std::string english) {
-        result.status = platform::LoadStatus::Failed({std::move(chinese), std::move(english)});
+        result.status = platform::FileStatus::Failed({std::move(chinese), std::move(english)});
         return std::move(result);
     };
     const std::string shown = path.string();

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "beamora/Beamora.h"
-#include "platform/LoadStatus.h"
+#include "platform/FileStatus.h"
 #include "platform/BilingualText.h"
 
 namespace marivane {
@@ -56,7 +56,7 @@ bool IsVelFile(const std::filesystem::path& path);
 // ---- Loading a profile for positioning ---------------------------------------------------------------
 
 struct SvpLoadResult {
-    platform::LoadStatus status;
+    platform::FileStatus status;
     std::vector<SvpPoint> points;  // read, range-checked and cleaned: 2 to kMaxSvpPoints of them
 };
 

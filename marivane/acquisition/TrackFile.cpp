@@ -119,12 +119,12 @@ void RemoveLoadedTrack(LoadedTrackList& list, const std::filesystem::path& path)
     std::erase_if(list, [&](const LoadedTrack& entry) { return entry.path == path; });
 }
 
-platform::LoadStatus LoadTrackFile(LoadedTrackList& list, const std::filesystem::path& path, bool shown) {
+platform::FileStatus LoadTrackFile(LoadedTrackList& list, const std::filesystem::path& path, bool shown) {
     RemoveLoadedTrack(list, path);
     std::optional<std::vector<TrackPoint>> points = ReadTrackFile(path);
     if (!points) {
         const std::string shownPath = path.string();
-        return platform::LoadStatus::Failed({platform::FormatMessageText("打开\"%s\"文件失败", shownPath),
+        return platform::FileStatus::Failed({platform::FormatMessageText("打开\"%s\"文件失败", shownPath),
                                    platform::FormatMessageText("Failed to open the file\"%s\"", shownPath)});
     }
     list.push_back(LoadedTrack{path, shown, std::move(*points)});

@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/LoadStatus.h"
+#include "platform/FileStatus.h"
 #include "marivane/acquisition/LockedAppendFile.h"
 #include "marivane/acquisition/Records.h"
 
@@ -68,6 +68,6 @@ void RemoveLoadedTrack(LoadedTrackList& list, const std::filesystem::path& path)
 // entry (path, shown, points) goes to the end. On failure the status carries "Failed to open the
 // file\"<path>\"" (shown by the caller as a warning with OK and Cancel) and nothing is added (a removed
 // entry stays removed).
-platform::LoadStatus LoadTrackFile(LoadedTrackList& list, const std::filesystem::path& path, bool shown);
+platform::FileStatus LoadTrackFile(LoadedTrackList& list, const std::filesystem::path& path, bool shown);
 
 }  // namespace marivane

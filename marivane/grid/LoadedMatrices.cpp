@@ -62,10 +62,10 @@ std::optional<LoadedMatrix> ReadGrid(const std::filesystem::path& path, const De
 
 }  // namespace
 
-FileResult<LoadedMatrix> ReadMatrixFile(const std::filesystem::path& path, const DepthColourTable& colours) {
+platform::FileResult<LoadedMatrix> ReadMatrixFile(const std::filesystem::path& path, const DepthColourTable& colours) {
     std::optional<LoadedMatrix> grid = ReadGrid(path, colours);
     if (!grid)
-        return FileStatus::Failed(
+        return platform::FileStatus::Failed(
             platform::WithValue({kMatrixReadFailedZh, kMatrixReadFailedEn}, path.string()));
     grid->serial = NextSerial();
     return std::move(*grid);
@@ -73,7 +73,7 @@ FileResult<LoadedMatrix> ReadMatrixFile(const std::filesystem::path& path, const
 
 MatrixLoad LoadMatrix(LoadedMatrixList& list, const std::filesystem::path& path,
                       const DepthColourTable& colours, bool shown) {
-    FileResult<LoadedMatrix> entry = ReadMatrixFile(path, colours);
+    platform::FileResult<LoadedMatrix> entry = ReadMatrixFile(path, colours);
     if (!entry)
         return {MatrixLoadResult::Failed, entry.Status()};
     entry->shown = shown;
@@ -98,7 +98,7 @@ MatrixClear ClearMatrixData(LoadedMatrix& entry) {
     if (!entry.matrix.Valid())
         return {MatrixClearResult::NoGrid, {}};
     if (!WriteEmptyMatrixFile(entry.path, entry.header, entry.matrix.CellCount()))
-        return {MatrixClearResult::Failed, FileStatus::Failed({kMatrixSaveFailedZh, kMatrixSaveFailedEn})};
+        return {MatrixClearResult::Failed, platform::FileStatus::Failed({kMatrixSaveFailedZh, kMatrixSaveFailedEn})};
     entry.matrix.Clear();
     entry.serial = NextSerial();
     return {MatrixClearResult::Cleared, {}};

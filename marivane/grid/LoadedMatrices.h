@@ -12,7 +12,7 @@
 #include "marivane/grid/ColourTable.h"
 #include "marivane/grid/DepthMatrix.h"
 #include "marivane/grid/MatrixFile.h"
-#include "marivane/lines/FileStatus.h"
+#include "platform/FileStatus.h"
 
 namespace marivane {
 
@@ -32,7 +32,7 @@ using LoadedMatrixList = std::vector<LoadedMatrix>;
 // ("rb+"), its header is incomplete, the cells the header promises are not all there, or memory for
 // them runs out, the failure says "Failed to read the matrix file <path> !". A header that describes
 // no grid gives an entry without a grid (nothing to draw or feed).
-FileResult<LoadedMatrix> ReadMatrixFile(const std::filesystem::path& path, const DepthColourTable& colours);
+platform::FileResult<LoadedMatrix> ReadMatrixFile(const std::filesystem::path& path, const DepthColourTable& colours);
 
 enum class MatrixLoadResult {
     Loaded,             // the grid is in the list, its cells read and coloured
@@ -42,7 +42,7 @@ enum class MatrixLoadResult {
 
 struct MatrixLoad {
     MatrixLoadResult result = MatrixLoadResult::Failed;
-    FileStatus status;
+    platform::FileStatus status;
     friend bool operator==(const MatrixLoad& load, MatrixLoadResult result) { return load.result == result; }
 };
 
@@ -59,7 +59,7 @@ enum class MatrixClearResult { Cleared, Cancelled, Failed, NoGrid };
 // leaves memory and file as they were. An entry without a grid is left alone (NoGrid).
 struct MatrixClear {
     MatrixClearResult result = MatrixClearResult::NoGrid;
-    FileStatus status;
+    platform::FileStatus status;
     friend bool operator==(const MatrixClear& clear, MatrixClearResult result) {
         return clear.result == result;
     }

@@ -111,10 +111,10 @@ std::string SizeFigureText(const MatrixSizeFigures& figures) {
                                   figures.sizeMB);
 }
 
-FileStatus CheckCellCount(const MatrixHeader& header) {
+platform::FileStatus CheckCellCount(const MatrixHeader& header) {
     if (ComputeSizeFigures(header).withinLimit)
         return {};
-    return FileStatus::Failed({kMatrixTooManyCellsZh, kMatrixTooManyCellsEn}, platform::kBoxWarning);
+    return platform::FileStatus::Failed({kMatrixTooManyCellsZh, kMatrixTooManyCellsEn}, platform::kBoxWarning);
 }
 
 bool WriteEmptyMatrixFile(const std::filesystem::path& path, const MatrixHeader& header,
@@ -136,7 +136,7 @@ bool WriteEmptyMatrixFile(const std::filesystem::path& path, const MatrixHeader&
            }) == platform::ReplaceResult::Written;
 }
 
-FileStatus CreateMatrixFile(const std::filesystem::path& path, MatrixHeader& header) {
+platform::FileStatus CreateMatrixFile(const std::filesystem::path& path, MatrixHeader& header) {
     MatrixHeader made = header;
     made.reserved.fill(0);
     const auto rc = ComputeRowsColumns(made);
@@ -148,7 +148,7 @@ FileStatus CreateMatrixFile(const std::filesystem::path& path, MatrixHeader& hea
              WriteEmptyMatrixFile(path, made, static_cast<std::uint64_t>(made.rows) * made.columns);
     }
     if (!ok)
-        return FileStatus::Failed({kMatrixSaveFailedZh, kMatrixSaveFailedEn});
+        return platform::FileStatus::Failed({kMatrixSaveFailedZh, kMatrixSaveFailedEn});
     header = made;
     return {};
 }

@@ -18,7 +18,7 @@
 #include <span>
 #include <string>
 
-#include "marivane/lines/FileStatus.h"
+#include "platform/FileStatus.h"
 #include "marivane/lines/PlanPoint.h"
 
 namespace marivane {
@@ -92,13 +92,13 @@ std::string SizeFigureText(const MatrixSizeFigures& figures);
 
 // The cell count check before saving: over the limit it fails with the warning "The total number of
 // cells is over 100 million. Please reset the length and width of the matrix.".
-FileStatus CheckCellCount(const MatrixHeader& header);
+platform::FileStatus CheckCellCount(const MatrixHeader& header);
 
 // Creates the grid file for `header`: rows and columns are computed into the header, bytes 128 …
 // 255 zeroed, and the header with rows × columns zero cells is written beside the target and renamed
 // over it. A header that gives no grid (see CheckMatrixGeometry) is refused. A failure says "Failed to
 // save the matrix file!" and leaves any previous file (and the header) as they were.
-FileStatus CreateMatrixFile(const std::filesystem::path& path, MatrixHeader& header);
+platform::FileStatus CreateMatrixFile(const std::filesystem::path& path, MatrixHeader& header);
 
 // Writes `header` unchanged with `cells` zero cells, beside the target and renamed over it.
 bool WriteEmptyMatrixFile(const std::filesystem::path& path, const MatrixHeader& header, std::uint64_t cells);

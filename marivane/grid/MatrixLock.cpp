@@ -88,46 +88,46 @@ bool MatrixLock::OpenFile(const LoadedMatrix& grid) {
     return true;
 }
 
-FileStatus MatrixLock::CloseFile(const LoadedMatrix* grid) {
+platform::FileStatus MatrixLock::CloseFile(const LoadedMatrix* grid) {
     if (!file_)
         return {};
-    FileStatus status;
+    platform::FileStatus status;
     // Pending cells belong to the grid as it was when they failed; a replaced grid has its own file.
     if (!pending_.empty() && grid != nullptr && grid->path == path_ && grid->serial == serial_) {
         std::vector<std::uint32_t> none;
         status = WriteCells(*grid, none);
     }
     if (!file_->Close())
-        status.Then(FileStatus::Failed());
+        status.Then(platform::FileStatus::Failed());
     Reset();
     return status;
 }
 
-FileStatus MatrixLock::Follow(const LoadedMatrix& grid) {
+platform::FileStatus MatrixLock::Follow(const LoadedMatrix& grid) {
     if (!file_ || grid.path != path_)
-        return FileStatus::Failed();
+        return platform::FileStatus::Failed();
     if (grid.serial == serial_)
         return {};
     // Loaded again or cleared: memory now matches the file at that path, not the one held open.
     if (!OpenFile(grid))
-        return FileStatus::Failed({kMatrixOpenFailedZh, kMatrixRecordOpenFailedEn});
+        return platform::FileStatus::Failed({kMatrixOpenFailedZh, kMatrixRecordOpenFailedEn});
     return {};
 }
 
-FileStatus MatrixLock::Lock(int index, const LoadedMatrixList& list, bool recording) {
+platform::FileStatus MatrixLock::Lock(int index, const LoadedMatrixList& list, bool recording) {
     if (index < 0 || static_cast<std::size_t>(index) >= list.size())
-        return FileStatus::Failed();
+        return platform::FileStatus::Failed();
     index_ = index;
-    FileStatus status;
+    platform::FileStatus status;
     if (recording) {
         status.AddMessagesOf(Close(list));
         if (!OpenFile(list[static_cast<std::size_t>(index)]))
-            status.AddMessagesOf(FileStatus::Failed({kMatrixOpenFailedZh, kMatrixLockOpenFailedEn}));
+            status.AddMessagesOf(platform::FileStatus::Failed({kMatrixOpenFailedZh, kMatrixLockOpenFailedEn}));
     }
     return status;
 }
 
-FileStatus MatrixLock::Unlock(const LoadedMatrixList& list) {
+platform::FileStatus MatrixLock::Unlock(const LoadedMatrixList& list) {
     index_ = -1;
     return Close(list);
 }
@@ -138,16 +138,16 @@ MatrixLock::RecordingOpen MatrixLock::OpenForRecording(const LoadedMatrixList& l
     if (file_)
         return {OpenResult::AlreadyOpen, {}};
     if (!OpenFile(list[static_cast<std::size_t>(index_)]))
-        return {OpenResult::Failed, FileStatus::Failed({kMatrixOpenFailedZh, kMatrixRecordOpenFailedEn})};
+        return {OpenResult::Failed, platform::FileStatus::Failed({kMatrixOpenFailedZh, kMatrixRecordOpenFailedEn})};
     return {OpenResult::Opened, {}};
 }
 
-FileStatus MatrixLock::Close(const LoadedMatrixList& list) {
+platform::FileStatus MatrixLock::Close(const LoadedMatrixList& list) {
     const int at = IndexOfMatrix(list, path_);
     return CloseFile(at >= 0 ? &list[static_cast<std::size_t>(at)] : nullptr);
 }
 
-LoadedMatrix* MatrixLock::Target(LoadedMatrixList& list, FileStatus& status) {
+LoadedMatrix* MatrixLock::Target(LoadedMatrixList& list, platform::FileStatus& status) {
     if (!file_)
         return nullptr;
     const int at = IndexOfMatrix(list, path_);
@@ -158,9 +158,9 @@ LoadedMatrix* MatrixLock::Target(LoadedMatrixList& list, FileStatus& status) {
     return status ? &grid : nullptr;
 }
 
-FileStatus MatrixLock::WriteCells(const LoadedMatrix& entry, std::vector<std::uint32_t>& cells) {
+platform::FileStatus MatrixLock::WriteCells(const LoadedMatrix& entry, std::vector<std::uint32_t>& cells) {
     if (!file_ || entry.serial != serial_ || entry.path != path_)
-        return FileStatus::Failed();
+        return platform::FileStatus::Failed();
     const std::span<const MatrixCell> memory = entry.matrix.Cells();
     cells.insert(cells.end(), pending_.begin(), pending_.end());
     pending_.clear();
@@ -185,9 +185,9 @@ FileStatus MatrixLock::WriteCells(const LoadedMatrix& entry, std::vector<std::ui
     }
     if (!pending_.empty()) {
         if (failureReported_)
-            return FileStatus::Failed();
+            return platform::FileStatus::Failed();
         failureReported_ = true;
-        return FileStatus::Failed({kMatrixWriteFailedZh, kMatrixWriteFailedEn});
+        return platform::FileStatus::Failed({kMatrixWriteFailedZh, kMatrixWriteFailedEn});
     }
     failureReported_ = false;
     return {};

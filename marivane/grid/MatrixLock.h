@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "marivane/grid/LoadedMatrices.h"
-#include "marivane/lines/FileStatus.h"
+#include "platform/FileStatus.h"
 
 namespace marivane {
 
@@ -68,7 +68,7 @@ class MatrixLock {
 
     // Closes the open file. When `grid` is the grid it was opened for, pending cells are written
     // once more first. Failed when cells could not be written or the close failed.
-    FileStatus CloseFile(const LoadedMatrix* grid);
+    platform::FileStatus CloseFile(const LoadedMatrix* grid);
 
     bool IsOpen() const { return file_ != nullptr; }
     const std::filesystem::path& OpenPath() const { return path_; }
@@ -76,12 +76,12 @@ class MatrixLock {
     // Makes the open file that of `grid` as it is now: when the grid was loaded again or cleared since
     // the file was opened, the file is opened anew (a failure says "Failed to open the Matrix file!"
     // and leaves no file open). Failed when no file of this grid is open afterwards.
-    FileStatus Follow(const LoadedMatrix& grid);
+    platform::FileStatus Follow(const LoadedMatrix& grid);
 
     // Writes the cells `cells` of `grid` (any order, repeats allowed; the vector is reordered) and any
     // pending ones. Ok when the file now holds every cell as memory does; a failure says "Failed to
     // write the matrix file!" the first time after a success or an open.
-    FileStatus WriteCells(const LoadedMatrix& grid, std::vector<std::uint32_t>& cells);
+    platform::FileStatus WriteCells(const LoadedMatrix& grid, std::vector<std::uint32_t>& cells);
 
     std::size_t PendingCells() const { return pending_.size(); }
     std::uint64_t FailedWrites() const { return failedWrites_; }
@@ -97,15 +97,15 @@ class MatrixLock {
     // the new grid's file opened; when that fails the status says "Failed to open Matrix file!" and
     // no file is open (the index is stored all the same, and the status is a success). An index
     // outside the list changes nothing (failed).
-    FileStatus Lock(int index, const LoadedMatrixList& list, bool recording);
+    platform::FileStatus Lock(int index, const LoadedMatrixList& list, bool recording);
 
     // −1, and an open file is closed, so that nothing is fed any more.
-    FileStatus Unlock(const LoadedMatrixList& list);
+    platform::FileStatus Unlock(const LoadedMatrixList& list);
 
     enum class OpenResult { Opened, AlreadyOpen, NotLocked, Failed };
     struct RecordingOpen {
         OpenResult result = OpenResult::NotLocked;
-        FileStatus status;
+        platform::FileStatus status;
         friend bool operator==(const RecordingOpen& open, OpenResult result) { return open.result == result; }
     };
     // At the start of recording: when the list is not empty, no file is open and the locked index
@@ -114,11 +114,11 @@ class MatrixLock {
     RecordingOpen OpenForRecording(const LoadedMatrixList& list);
 
     // At the end of recording: pending cells are written once more and the file is closed.
-    FileStatus Close(const LoadedMatrixList& list);
+    platform::FileStatus Close(const LoadedMatrixList& list);
 
     // The entry of `list` the open file belongs to, followed (see Follow, whose status goes to
     // `status`); nullptr when none.
-    LoadedMatrix* Target(LoadedMatrixList& list, FileStatus& status);
+    LoadedMatrix* Target(LoadedMatrixList& list, platform::FileStatus& status);
 
   private:
     void Reset();

@@ -63,8 +63,8 @@ void BorderEditorModel::Empty() {
     ReplaceBorder({}, {});
 }
 
-FileStatus BorderEditorModel::ReadIntoWorkingCopy(const std::filesystem::path& path) {
-    FileResult<std::vector<PlanPoint>> border = ReadBrdIntoEditor(path);
+platform::FileStatus BorderEditorModel::ReadIntoWorkingCopy(const std::filesystem::path& path) {
+    platform::FileResult<std::vector<PlanPoint>> border = ReadBrdIntoEditor(path);
     if (!border)
         return border.Status();
     ReplaceBorder(std::move(*border), path);
@@ -78,8 +78,8 @@ bool BorderEditorModel::LoadForEditing(const BorderFileEntry& entry) {
     return true;
 }
 
-FileStatus BorderEditorModel::WriteWorkingCopy(const std::filesystem::path& path) {
-    FileStatus status = WriteBrd(path, border_);
+platform::FileStatus BorderEditorModel::WriteWorkingCopy(const std::filesystem::path& path) {
+    platform::FileStatus status = WriteBrd(path, border_);
     if (status)
         modified_ = false;
     return status;

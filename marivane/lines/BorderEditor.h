@@ -48,8 +48,8 @@ class BorderEditorModel final : public EditorBase {
   private:
     void StartNew() override;
     void Empty() override;
-    FileStatus ReadIntoWorkingCopy(const std::filesystem::path& path) override;
-    FileStatus WriteWorkingCopy(const std::filesystem::path& path) override;
+    platform::FileStatus ReadIntoWorkingCopy(const std::filesystem::path& path) override;
+    platform::FileStatus WriteWorkingCopy(const std::filesystem::path& path) override;
     bool ValidRow(int row) const { return row >= 0 && static_cast<std::size_t>(row) < border_.size(); }
     std::optional<PlanPoint> DefaultPoint() const;
     void ReplaceBorder(std::vector<PlanPoint> border, const std::filesystem::path& path);

@@ -58,12 +58,12 @@ std::vector<PlanPoint> ParseBrdForDisplay(std::string_view text) {
     return ParseBrd<false>(text);
 }
 
-FileStatus WriteBrd(const std::filesystem::path& path, std::span<const PlanPoint> border) {
+platform::FileStatus WriteBrd(const std::filesystem::path& path, std::span<const PlanPoint> border) {
     return WriteTextFile(path, FormatBrd(border));
 }
 
-FileResult<std::vector<PlanPoint>> ReadBrdIntoEditor(const std::filesystem::path& path) {
-    const FileResult<std::string> text = ReadTextFile(path);
+platform::FileResult<std::vector<PlanPoint>> ReadBrdIntoEditor(const std::filesystem::path& path) {
+    const platform::FileResult<std::string> text = ReadTextFile(path);
     if (!text)
         return text.Status();
     return ParseBrdForEditor(*text);
@@ -82,12 +82,12 @@ bool RemoveBorderFile(LoadedBorderFiles& loaded, const std::filesystem::path& pa
            0;
 }
 
-FileStatus LoadBorderFileForDisplay(LoadedBorderFiles& loaded, const std::filesystem::path& path,
+platform::FileStatus LoadBorderFileForDisplay(LoadedBorderFiles& loaded, const std::filesystem::path& path,
                                     bool shown) {
     RemoveBorderFile(loaded, path);
     const std::optional<std::string> text = platform::ReadWholeFile(path);
     if (!text)
-        return FileStatus::Failed(platform::WithValue(lines_detail::kDisplayReadFailed, path.string()));
+        return platform::FileStatus::Failed(platform::WithValue(lines_detail::kDisplayReadFailed, path.string()));
     loaded.push_back(BorderFileEntry{path, shown, ParseBrdForDisplay(*text)});
     return {};
 }

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "marivane/lines/FileStatus.h"
+#include "platform/FileStatus.h"
 #include "marivane/lines/PlanPoint.h"
 
 namespace marivane {
@@ -28,10 +28,10 @@ std::vector<PlanPoint> ParseBrdForDisplay(std::string_view text);
 // Writes the file in place of any previous one (renamed into place, so a failure leaves the old file
 // whole). A failure says "Failed to open the file!" or "Failed to write the file "<path>"!". An
 // empty border writes an empty file.
-FileStatus WriteBrd(const std::filesystem::path& path, std::span<const PlanPoint> border);
+platform::FileStatus WriteBrd(const std::filesystem::path& path, std::span<const PlanPoint> border);
 
 // The border editor's reader: the points, or "Failed to open the file "<path>"!".
-FileResult<std::vector<PlanPoint>> ReadBrdIntoEditor(const std::filesystem::path& path);
+platform::FileResult<std::vector<PlanPoint>> ReadBrdIntoEditor(const std::filesystem::path& path);
 
 // One BRD file as loaded for display.
 struct BorderFileEntry {
@@ -49,6 +49,6 @@ bool RemoveBorderFile(LoadedBorderFiles& loaded, const std::filesystem::path& pa
 // The display reader, the loader of border files for the project: removes any entry with the same
 // path, reads the file and appends {path, shown, points}. When the file cannot be opened the status
 // says "Failed to read the file "<path>".", nothing is appended and a removed entry stays removed.
-FileStatus LoadBorderFileForDisplay(LoadedBorderFiles& loaded, const std::filesystem::path& path, bool shown);
+platform::FileStatus LoadBorderFileForDisplay(LoadedBorderFiles& loaded, const std::filesystem::path& path, bool shown);
 
 }  // namespace marivane

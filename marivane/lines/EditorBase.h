@@ -8,7 +8,7 @@
 #include <string>
 
 #include "marivane/lines/EditorPorts.h"
-#include "marivane/lines/FileStatus.h"
+#include "platform/FileStatus.h"
 #include "marivane/lines/PointText.h"
 
 namespace marivane {
@@ -64,9 +64,9 @@ class EditorBase {
     // The empty working copy of Exit, with no file.
     virtual void Empty() = 0;
     // Reads `path` into the working copy, which takes it as its file; on failure nothing changes.
-    virtual FileStatus ReadIntoWorkingCopy(const std::filesystem::path& path) = 0;
+    virtual platform::FileStatus ReadIntoWorkingCopy(const std::filesystem::path& path) = 0;
     // Writes the working copy; clears the modified flag as the format's writer does.
-    virtual FileStatus WriteWorkingCopy(const std::filesystem::path& path) = 0;
+    virtual platform::FileStatus WriteWorkingCopy(const std::filesystem::path& path) = 0;
 
     // The save question of New, Open and Exit (and of editing a file from the project tree). True to go on:
     // nothing to save, the changes were saved, or the user chose No. False to stay as the editor is: Cancel,

@@ -98,8 +98,8 @@ void LineEditorModel::Empty() {
     ReplaceLines({}, {});
 }
 
-FileStatus LineEditorModel::ReadIntoWorkingCopy(const std::filesystem::path& path) {
-    FileResult<std::vector<SurveyLine>> lines = ReadLnwIntoEditor(path);
+platform::FileStatus LineEditorModel::ReadIntoWorkingCopy(const std::filesystem::path& path) {
+    platform::FileResult<std::vector<SurveyLine>> lines = ReadLnwIntoEditor(path);
     if (!lines)
         return lines.Status();
     ReplaceLines(std::move(*lines), path);
@@ -113,8 +113,8 @@ bool LineEditorModel::LoadForEditing(const LineFileEntry& entry) {
     return true;
 }
 
-FileStatus LineEditorModel::WriteWorkingCopy(const std::filesystem::path& path) {
-    FileStatus status = WriteLnw(path, lines_);
+platform::FileStatus LineEditorModel::WriteWorkingCopy(const std::filesystem::path& path) {
+    platform::FileStatus status = WriteLnw(path, lines_);
     // A file without lines (the header alone) cannot be read back, so the changes stay unsaved.
     if (status && !lines_.empty())
         modified_ = false;

@@ -71,8 +71,8 @@ class LineEditorModel final : public EditorBase {
   private:
     void StartNew() override;
     void Empty() override;
-    FileStatus ReadIntoWorkingCopy(const std::filesystem::path& path) override;
-    FileStatus WriteWorkingCopy(const std::filesystem::path& path) override;
+    platform::FileStatus ReadIntoWorkingCopy(const std::filesystem::path& path) override;
+    platform::FileStatus WriteWorkingCopy(const std::filesystem::path& path) override;
     bool ValidLine(int index) const;
     void ReplaceLines(std::vector<SurveyLine> lines, const std::filesystem::path& path);
     void ShowCount();

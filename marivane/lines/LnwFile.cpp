@@ -86,15 +86,15 @@ std::string FormatLnw(std::span<const SurveyLine> lines) {
     return out;
 }
 
-FileStatus WriteLnw(const std::filesystem::path& path, std::span<const SurveyLine> lines) {
+platform::FileStatus WriteLnw(const std::filesystem::path& path, std::span<const SurveyLine> lines) {
     if (lines.size() > static_cast<std::size_t>(kMaxLinesPerLnwFile))
-        return FileStatus::Failed({"测线数目超过65535条，文件未保存！",
+        return platform::FileStatus::Failed({"测线数目超过65535条，文件未保存！",
                                    "A line file holds at most 65535 lines; the file was not saved!"});
     return WriteTextFile(path, FormatLnw(lines));
 }
 
-FileResult<std::vector<SurveyLine>> ReadLnwIntoEditor(const std::filesystem::path& path) {
-    const FileResult<std::string> text = ReadTextFile(path);
+platform::FileResult<std::vector<SurveyLine>> ReadLnwIntoEditor(const std::filesystem::path& path) {
+    const platform::FileResult<std::string> text = ReadTextFile(path);
     if (!text)
         return text.Status();
     LnwContent content = ParseLnw(*text);
@@ -102,14 +102,14 @@ FileResult<std::vector<SurveyLine>> ReadLnwIntoEditor(const std::filesystem::pat
         case LnwStatus::Ok:
             break;
         case LnwStatus::BadKeyword:
-            return FileStatus::Failed({std::string(kKeywordErrorChinese), std::string(kKeywordErrorEnglish)});
+            return platform::FileStatus::Failed({std::string(kKeywordErrorChinese), std::string(kKeywordErrorEnglish)});
         case LnwStatus::BadCount:
-            return FileStatus::Failed({std::string(kCountErrorChinese), std::string(kCountErrorEnglish)});
+            return platform::FileStatus::Failed({std::string(kCountErrorChinese), std::string(kCountErrorEnglish)});
     }
     return std::move(content.lines);
 }
 
-FileStatus LoadLineFileForDisplay(LoadedLineFiles& loaded, const std::filesystem::path& path, bool shown) {
+platform::FileStatus LoadLineFileForDisplay(LoadedLineFiles& loaded, const std::filesystem::path& path, bool shown) {
     // The current line follows its file to the end of the list when that file is reloaded.
     const int previous = FindLineFile(loaded, path);
     const bool carriesCurrent = previous >= 0 && loaded.current.file == previous;
@@ -118,10 +118,10 @@ FileStatus LoadLineFileForDisplay(LoadedLineFiles& loaded, const std::filesystem
 
     const std::optional<std::string> text = platform::ReadWholeFile(path);
     if (!text)
-        return FileStatus::Failed(platform::WithValue(lines_detail::kDisplayReadFailed, path.string()));
+        return platform::FileStatus::Failed(platform::WithValue(lines_detail::kDisplayReadFailed, path.string()));
     LnwContent content = ParseLnw(*text);
     if (content.status != LnwStatus::Ok)
-        return FileStatus::Failed(
+        return platform::FileStatus::Failed(
             {std::string(content.status == LnwStatus::BadKeyword ? kKeywordErrorChinese : kCountErrorChinese),
              std::string(kDisplayFormatErrorEnglish)});
     const int lineCount = static_cast<int>(content.lines.size());

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "marivane/lines/FileStatus.h"
+#include "platform/FileStatus.h"
 #include "marivane/lines/SurveyLines.h"
 
 namespace marivane {
@@ -51,17 +51,17 @@ std::string FormatLnw(std::span<const SurveyLine> lines);
 // to write the file "<path>"!" when writing fails; a list of more than 65535 lines, which no reader
 // would accept, is refused without writing. An empty list writes the header "LNS 0" alone, which the
 // readers refuse.
-FileStatus WriteLnw(const std::filesystem::path& path, std::span<const SurveyLine> lines);
+platform::FileStatus WriteLnw(const std::filesystem::path& path, std::span<const SurveyLine> lines);
 
 // The line editor's reader: the lines of the file, or the failure "Failed to open the file "<path>"!",
 // "Error of line number flag!" or "Error of the number of lines".
-FileResult<std::vector<SurveyLine>> ReadLnwIntoEditor(const std::filesystem::path& path);
+platform::FileResult<std::vector<SurveyLine>> ReadLnwIntoEditor(const std::filesystem::path& path);
 
 // The display reader, the loader of planned line files for the project: removes any entry with the
 // same path, reads the file and appends {path, shown, lines}. When the file cannot be opened (the
 // failure says "Failed to read the file "<path>".") or is not a line file ("Line file format error";
 // in Chinese the editor's two texts) nothing is appended and a removed entry stays removed. The current line
 // moves with its entry and is cleared when its entry goes or no longer has that line.
-FileStatus LoadLineFileForDisplay(LoadedLineFiles& loaded, const std::filesystem::path& path, bool shown);
+platform::FileStatus LoadLineFileForDisplay(LoadedLineFiles& loaded, const std::filesystem::path& path, bool shown);
 
 }  // namespace marivane

@@ -23,23 +23,23 @@ std::optional<std::string_view> TextLines::Next() {
     return line;
 }
 
-FileStatus WriteTextFile(const std::filesystem::path& path, std::string_view content) {
+platform::FileStatus WriteTextFile(const std::filesystem::path& path, std::string_view content) {
     switch (platform::ReplaceFileContent(path, content)) {
         case platform::ReplaceResult::Written:
             return {};
         case platform::ReplaceResult::CannotCreate:
-            return FileStatus::Failed({"打开文件失败！", "Failed to open the file!"});
+            return platform::FileStatus::Failed({"打开文件失败！", "Failed to open the file!"});
         case platform::ReplaceResult::WriteFailed:
             break;
     }
-    return FileStatus::Failed(
+    return platform::FileStatus::Failed(
         platform::WithValue({"写入文件\"%s\"失败！", "Failed to write the file \"%s\"!"}, path.string()));
 }
 
-FileResult<std::string> ReadTextFile(const std::filesystem::path& path) {
+platform::FileResult<std::string> ReadTextFile(const std::filesystem::path& path) {
     std::optional<std::string> text = platform::ReadWholeFile(path);
     if (!text)
-        return FileStatus::Failed(
+        return platform::FileStatus::Failed(
             platform::WithValue({"打开文件\"%s\"失败！", "Failed to open the file \"%s\"!"}, path.string()));
     return std::move(*text);
 }

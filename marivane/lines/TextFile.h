@@ -10,16 +10,16 @@
 #include <string>
 #include <string_view>
 
-#include "marivane/lines/FileStatus.h"
+#include "platform/FileStatus.h"
 
 namespace marivane {
 
 // platform::ReplaceFileContent with what went wrong: "Failed to open the file!" when no file could be
 // created, "Failed to write the file "<path>"!" when writing failed.
-FileStatus WriteTextFile(const std::filesystem::path& path, std::string_view content);
+platform::FileStatus WriteTextFile(const std::filesystem::path& path, std::string_view content);
 
 // platform::ReadWholeFile with "Failed to open the file "<path>"!" when the file cannot be read.
-FileResult<std::string> ReadTextFile(const std::filesystem::path& path);
+platform::FileResult<std::string> ReadTextFile(const std::filesystem::path& path);
 
 // Hands out the text lines of a file one at a time. A line ends at a line feed; one carriage return
 // before it is dropped, so CR LF and LF files read alike. The text after the last line feed is a

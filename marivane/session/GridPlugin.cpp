@@ -9,7 +9,7 @@ namespace fs = std::filesystem;
 GridPlugin::GridPlugin(ProjectSession& session)
     : session_(session), feed_([this](const fs::path& path) { return Find(path); }, lock_, colours_) {
     session_.Loaders().Set(FileKind::Matrices, [this](const fs::path& path) -> std::unique_ptr<FileContent> {
-        FileResult<LoadedMatrix> grid = ReadMatrixFile(path, colours_);
+        platform::FileResult<LoadedMatrix> grid = ReadMatrixFile(path, colours_);
         if (!grid.Status().ShowMessages())
             return nullptr;
         return std::make_unique<MatrixContent>(std::move(*grid));

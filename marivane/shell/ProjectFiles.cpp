@@ -81,7 +81,7 @@ void ProjectFiles::RegisterBuiltInSections() {
     sections_.Register(geodesy::kParaOfGeoSection,
                        {[&s](const fs::path& file) {
                             if (const auto read = geodesy::ReadParaOfGeo(s.Geo(), file); !read.Ok()) {
-                                platform::ShowBilingualMessage(read.error, platform::kBoxError);
+                                read.ShowMessages();
                                 return false;
                             }
                             s.Coordinates().Load(s.Geo());
@@ -118,7 +118,7 @@ void ProjectFiles::RegisterBuiltInSections() {
                        {[&s](const fs::path& file) {
                             const auto read = s.Sound().ReadSettings(file);
                             if (!read.Ok())
-                                platform::ShowBilingualMessage(read.error, platform::kBoxError);
+                                read.ShowMessages();
                             return read.Ok();
                         },
                         [&s](const fs::path& file) { return s.Sound().WriteSettings(file); }});
@@ -189,7 +189,7 @@ void ProjectFiles::ApplySoundVelocity() {
         return;
     }
     if (const auto loaded = sound.LoadSvpFile(*path); !loaded.Ok())
-        platform::ShowBilingualMessage(loaded.error, platform::kBoxError);
+        loaded.ShowMessages();
 }
 
 LoadReport ProjectFiles::LoadProject(const fs::path& projectFile) {

@@ -261,16 +261,19 @@ TEST_F(ParaOfGeoIni, MissingFileIsReportedAndLeavesTheRecord) {
     const auto path = File("absent.ini");
     const ParaOfGeo original = EveryFieldChanged();
     ParaOfGeo r = original;
-    const platform::LoadStatus absent = ReadParaOfGeo(r, path);
-    const platform::LoadStatus folder = ReadParaOfGeo(r, File(""));  // the folder itself is no settings file
+    const platform::FileStatus absent = ReadParaOfGeo(r, path);
+    const platform::FileStatus folder = ReadParaOfGeo(r, File(""));  // the folder itself is no settings file
 
     EXPECT_EQ(ToBlock(r), ToBlock(original));
     EXPECT_FALSE(absent.Ok());
-    EXPECT_EQ(absent.error.english,
+    ASSERT_EQ(absent.Messages().size(), 1u);
+    EXPECT_EQ(absent.Messages()[0].text.english,
               path.string() + " file path error, can not read the ellipsoid parameter information!");
-    EXPECT_EQ(absent.error.chinese, path.string() + "文件路径错误，无法读取椭球参数信息！");
+    EXPECT_EQ(absent.Messages()[0].text.chinese, path.string() + "文件路径错误，无法读取椭球参数信息！");
+    EXPECT_EQ(absent.Messages()[0].box, platform::kBoxError);
     EXPECT_FALSE(folder.Ok());
-    EXPECT_EQ(folder.error.chinese, File("").string() + "文件路径错误，无法读取椭球参数信息！");
+    ASSERT_EQ(folder.Messages().size(), 1u);
+    EXPECT_EQ(folder.Messages()[0].text.chinese, File("").string() + "文件路径错误，无法读取椭球参数信息！");
     EXPECT_EQ(recorder->Size(), 0u);  // the caller shows it, not the reader
 }
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "marivane/grid/MatrixFile.h"
-#include "marivane/lines/FileStatus.h"
+#include "platform/FileStatus.h"
 #include "platform/Binary.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TempFolder.h"
@@ -26,11 +26,11 @@ namespace gridtest {
 namespace fs = std::filesystem;
 
 // What a flow does with a reader's or writer's status: shows its messages; true on success.
-inline bool Show(const marivane::FileStatus& status) {
+inline bool Show(const platform::FileStatus& status) {
     return status.ShowMessages();
 }
 template <typename T>
-bool Show(const marivane::FileResult<T>& result) {
+bool Show(const platform::FileResult<T>& result) {
     result.Status().ShowMessages();
     return result.has_value();
 }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "marivane/lines/EditorPorts.h"
-#include "marivane/lines/FileStatus.h"
+#include "platform/FileStatus.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempFolder.h"
@@ -25,11 +25,11 @@ namespace fs = std::filesystem;
 using ScriptedPrompt = testsupport::ScriptedPrompts;
 
 // What a flow does with a reader's or writer's status: shows its messages; true on success.
-inline bool Show(const marivane::FileStatus& status) {
+inline bool Show(const platform::FileStatus& status) {
     return status.ShowMessages();
 }
 template <typename T>
-bool Show(const marivane::FileResult<T>& result) {
+bool Show(const platform::FileResult<T>& result) {
     result.Status().ShowMessages();
     return result.has_value();
 }

@@ -228,8 +228,8 @@ int main(int argc, char** argv) {
     platform::SetMessageLanguageEnglish(true);
     geodesy::ParaOfGeo record = geodesy::DefaultParaOfGeo();
     // A missing file is reported and the defaults are kept.
-    if (const platform::LoadStatus read = geodesy::ReadParaOfGeo(record, settings); !read.Ok())
-        platform::ShowBilingualMessage(read.error, platform::kBoxError);
+    if (const platform::FileStatus read = geodesy::ReadParaOfGeo(record, settings); !read.Ok())
+        read.ShowMessages();
 
     geodesy::CCoordinateCal cal;
     cal.Load(record);

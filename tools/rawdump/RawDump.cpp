@@ -37,7 +37,7 @@ template <typename Status>
 bool Shown(const Status& status) {
     if (status.Ok())
         return true;
-    platform::ShowBilingualMessage(status.error, platform::kBoxError);
+    status.ShowMessages();
     return false;
 }
 

@@ -29,9 +29,9 @@ struct Setup {
 
 bool Prepare(const SimOptions& o, Setup& s, std::ostream& err) {
     if (!o.settingsFile.empty()) {
-        const platform::LoadStatus read = geodesy::ReadParaOfGeo(s.record, o.settingsFile);
+        const platform::FileStatus read = geodesy::ReadParaOfGeo(s.record, o.settingsFile);
         if (!read.Ok()) {
-            platform::ShowBilingualMessage(read.error, platform::kBoxError);
+            read.ShowMessages();
             err << "sonarsim: cannot read the coordinate system from " << o.settingsFile << "\n";
             return false;
         }

@@ -56,9 +56,9 @@ class TempDir : public ::testing::Test {
 };
 
 // What the flows that load a track file do with a fault: show it as a warning with OK and Cancel.
-bool Shown(const platform::LoadStatus& status) {
+bool Shown(const platform::FileStatus& status) {
     if (!status.Ok())
-        platform::ShowBilingualMessage(status.error, platform::kBoxError);
+        status.ShowMessages();
     return status.Ok();
 }
 

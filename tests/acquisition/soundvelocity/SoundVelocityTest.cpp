@@ -23,9 +23,9 @@ using marivane::SvpPreviewStatus;
 using Points = std::vector<SvpPoint>;
 
 // What the flows that load do with a fault: show it as a warning with OK and Cancel.
-bool Shown(const platform::LoadStatus& status) {
+bool Shown(const platform::FileStatus& status) {
     if (!status.Ok())
-        platform::ShowBilingualMessage(status.error, platform::kBoxError);
+        status.ShowMessages();
     return status.Ok();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// What the readers, loaders and writers of the line, border, grid and colour files say about their
-// work. They never show a message themselves: they return a status carrying the messages that the
+// What the suite's readers, loaders and writers say about their work (settings, profiles, tracks,
+// lines, borders, grids, colour tables). They never show a message themselves: they return a status carrying the messages that the
 // user is to read, each with the box type it is shown in, in the order they arose. The flows that
-// own the user's attention (the editors' models, the session plug-ins, the grid feed) decide to show
+// own the user's attention (the project flows, the editors' models, the session plug-ins, the grid feed, the tools) decide to show
 // them, usually at once with ShowMessages().
 
 #include <optional>
@@ -12,7 +12,7 @@
 #include "platform/BilingualText.h"
 #include "platform/Message.h"
 
-namespace marivane {
+namespace platform {
 
 // One message of a status and the box type it is shown in.
 struct FileMessage {
@@ -89,4 +89,4 @@ class FileResult {
     FileStatus status_;
 };
 
-}  // namespace marivane
+}  // namespace platform
