@@ -41,9 +41,9 @@ bool ReadAlarmSettings(AlarmSettings& alarm, const std::filesystem::path& settin
 // could not be written (the others are still written).
 bool WriteAlarmSettings(const AlarmSettings& alarm, const std::filesystem::path& settingsFile);
 
-// The alarm page: check 1170 (data streams), check 1171 (fix quality) and the radio group 1059, 1147,
-// 1148 (no fix, below differential, below fixed RTK). The radios are enabled only while check 1171
-// is set.
+// The alarm page: a check box for the data streams, a check box for the fix quality and three radios
+// for the lowest acceptable fix (no fix, below differential, below fixed RTK). The radios are enabled
+// only while the fix quality box is checked.
 struct AlarmPage {
     bool deviceDataCheck = true;
     bool gnssQualityCheck = true;

@@ -79,16 +79,16 @@ void ApplyDisplaySettings(const DisplaySettings& display, AcquisitionEngine& eng
 
 // The view options dialog. The three edits are text, read back with leading-number rules.
 struct DisplayDialog {
-    bool beamAngleCheck = false;                 // check 1126
-    std::string beamAngleText;                   // edit 1116
-    int speedUnit = kSpeedKnots;                 // radios 1047, 1013, 1201
-    int trackMode = 1;                           // radios 1194, 1048, 1014, 1059
-    int lineSwitchMode = 0;                      // radios 1195, 1049
-    std::string incrementText;                   // edit 1196
-    std::string captureDistanceText;             // edit 1197
-    bool showSpeed = true;                       // check 1170
-    bool showDepth = true;                       // check 1172
-    int trackPointMode = kTrackPointTransducer;  // radios 1248, 1249
+    bool beamAngleCheck = false;                 // "limit the beam angle" check box
+    std::string beamAngleText;                   // the beam angle limit, degrees
+    int speedUnit = kSpeedKnots;                 // speed unit radios: knots, m/s, km/h
+    int trackMode = 1;                           // vessel-following radios, modes 0 to 3
+    int lineSwitchMode = 0;                      // line switching radios: manual, automatic
+    std::string incrementText;                   // automatic switching: line number increment
+    std::string captureDistanceText;             // automatic switching: capture distance, metres
+    bool showSpeed = true;                       // "show speed" check box
+    bool showDepth = true;                       // "show depth" check box
+    int trackPointMode = kTrackPointTransducer;  // track point radios: antenna, transducer
 
     bool BeamAngleEditEnabled() const { return beamAngleCheck; }
     bool LineSwitchEditsEnabled() const { return lineSwitchMode == 1; }

@@ -16,6 +16,7 @@
 #include "geodesy/CoordinateCal.h"
 #include "geodesy/ParaOfGeo.h"
 #include "platform/NumberText.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -37,26 +38,14 @@ struct RunResult {
 
 class Geoconv : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("geoconv_" + std::to_string(::getpid()) + "_" + info->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
+    testsupport::TempFolder folder_{"geoconv"};
 
     static std::string Quote(const std::string& s) {
         std::string q = "'";
         for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
         return q + "'";
     }
-    static std::string Slurp(const std::filesystem::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static std::string Slurp(const std::filesystem::path& p) { return testsupport::ReadFile(p); }
 
     RunResult Run(const std::vector<std::string>& args, const std::string& input) const {
         const auto in = dir_ / "stdin.txt";
@@ -102,7 +91,7 @@ class Geoconv : public ::testing::Test {
         return path;
     }
 
-    std::filesystem::path dir_;
+    std::filesystem::path dir_ = folder_.Path();
 };
 
 std::string Fixed(const char* format, double v) {
