@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "geodesy/Ellipsoid.h"
+#include "geodesy/GridProjection.h"
 #include "geodesy/ParaOfGeo.h"
 
 namespace geodesy {
@@ -128,17 +130,6 @@ class CCoordinateCal {
     double HeightFitInverse(double x, double y, double h) const;
 
   private:
-    struct Ellipsoid {
-        double a = 0;
-        double b = 0;
-        double e2 = 0;   // first eccentricity squared
-        double e = 0;    // first eccentricity
-        double ep2 = 0;  // second eccentricity squared
-        double c = 0;    // polar radius of curvature a² / b
-    };
-    static Ellipsoid MakeEllipsoid(double a, double b);
-    static void ToXYZ(double B, double L, double H, const Ellipsoid& el, double& X, double& Y, double& Z);
-    static void ToBLH(double X, double Y, double Z, const Ellipsoid& el, double& B, double& L, double& H);
     double HeightFit(double x, double y) const;
 
     std::uint8_t ready_ = 0;
@@ -148,15 +139,9 @@ class CCoordinateCal {
     // Precomputed from the values above by LoadParameters.
     Ellipsoid source_;
     Ellipsoid target_;
-    Ellipsoid projection_;  // target enlarged by the projection altitude
-    double centralMeridianRad_ = 0;
-    double arc0_ = 0, arc2_ = 0, arc4_ = 0, arc6_ = 0;  // meridian arc M = arc0 B - arc2 sin2B + ...
-    double footDivisor_ = 0;                            // a (1 - e²/4 - 3e⁴/64 - 5e⁶/256)
-    double foot2_ = 0, foot4_ = 0, foot6_ = 0;          // footpoint latitude series in n
-    double mercatorR_ = 0;                              // Mercator radius at B0 without k0
-    double mercatorR0_ = 0;                             // ... with k0
-    double datumScale1_ = 1;                            // 1 + m
-    double datumInverse_ = 1;                           // 1 / ((1 + m) Δ)
+    GridProjection projection_;
+    double datumScale1_ = 1;   // 1 + m
+    double datumInverse_ = 1;  // 1 / ((1 + m) Δ)
     double planeCos_ = 1, planeSin_ = 0;
 };
 

@@ -90,7 +90,7 @@ class OutputFile {
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::size_t> queue_;  // guarded by mutex_: pieces to write, in order
-    bool stop_ = false;               // guarded by mutex_
+    bool stop_ = false;              // guarded by mutex_
     std::atomic<bool> failed_{false};
     std::string error_;  // guarded by mutex_
 };

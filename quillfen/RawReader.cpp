@@ -1,19 +1,13 @@
 #include "quillfen/RawReader.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
-#include <limits>
-#include <type_traits>
 
-#include "marivane/acquisition/BeamAngleTables.h"
 #include "marivane/acquisition/Framer.h"
-#include "marivane/acquisition/PacketDispatch.h"
-#include "marivane/acquisition/PacketFields.h"
-#include "marivane/acquisition/PacketFormat.h"
 #include "platform/Binary.h"
 #include "platform/FixedText.h"
-#include "platform/NumberText.h"
+#include "quillfen/PacketCollector.h"
+#include "quillfen/PingBeamDecoder.h"
 #include "quillfen/RawFileLayout.h"
 
 namespace quillfen {
@@ -29,197 +23,6 @@ constexpr std::string_view kBinaryFormat = "1.2.0";
 constexpr std::size_t kSensorOffsets[5] = {rawfile::kDeviceTransducer, rawfile::kDeviceTransducer2,
                                            rawfile::kDeviceGnss, rawfile::kDeviceAttitude,
                                            rawfile::kDeviceCompass};
-
-using marivane::packet::FullPingLayout;
-using marivane::packet::Holds;
-
-// The fields of the clock block at `yearAt` as the sample lists take them.
-ClockReading ReadClock(const std::uint8_t* p, std::size_t yearAt, std::size_t microsecondsAt) {
-    const marivane::packet::PacketClock c = marivane::packet::ReadClock(p, yearAt, microsecondsAt);
-    ClockReading out;
-    out.year = c.year;
-    out.month = c.month;
-    out.day = c.day;
-    out.hour = c.hour;
-    out.minute = c.minute;
-    out.secondMicros = c.SecondMicros();
-    return out;
-}
-
-bool LayOutFullPing(std::span<const std::uint8_t> packet, FullPingLayout& layout) {
-    return marivane::packet::LayOutFullPing(packet, kBeamSlots, layout);
-}
-
-bool LayOutShortPing(std::span<const std::uint8_t> packet, std::size_t& beams) {
-    return marivane::packet::LayOutShortPing(packet, kBeamSlots, beams);
-}
-
-// `beams` little-endian counts times `scale` times `factor` (a ping's travel times and angles); a
-// product that is not a finite number reads as 0. When even the largest count gives a finite product,
-// every one does, and the check is left out of the loop.
-template <typename Count>
-void ScaledCounts(const std::uint8_t* counts, std::size_t beams, float scale, float factor,
-                  std::array<float, kBeamSlots>& out) {
-    constexpr float kLargestCount = std::is_signed_v<Count>
-                                        ? -static_cast<float>(std::numeric_limits<Count>::min())
-                                        : static_cast<float>(std::numeric_limits<Count>::max());
-    if (std::isfinite(kLargestCount * std::fabs(scale))) {
-        for (std::size_t i = 0; i < beams; ++i)
-            out[i] = static_cast<float>(LoadLE<Count>(counts + 2 * i)) * scale * factor;
-        return;
-    }
-    for (std::size_t i = 0; i < beams; ++i)
-        out[i] = FiniteFloat(static_cast<float>(LoadLE<Count>(counts + 2 * i)) * scale * factor);
-}
-
-// The angles of a full ping packet laid out by LayOutFullPing.
-void FullPingAngles(std::span<const std::uint8_t> packet, const FullPingLayout& layout,
-                    std::array<float, kBeamSlots>& angle) {
-    ScaledCounts<std::int16_t>(packet.data() + layout.anglesAt, layout.beams,
-                               LoadLE<float>(packet.data() + marivane::packet::ping::kAngleScale), 1.0f,
-                               angle);
-}
-
-// The angles of a short ping packet of `beams` beams from its built-in table; false when no table fits.
-bool ShortPingTableAngles(std::span<const std::uint8_t> packet, std::size_t beams,
-                          std::array<float, kBeamSlots>& angle) {
-    const marivane::ShortPingAngles angles = marivane::packet::ShortPingTableOf(packet);
-    if (angles.table == nullptr)
-        return false;
-    for (std::size_t i = 0; i < beams; ++i) angle[i] = FiniteFloat((*angles.table)[i] - angles.shift);
-    return true;
-}
-
-// Turns every packet the framer takes into samples. Pings keep only where their beams are: the
-// beams are decoded from the file when a writer asks for them.
-class PacketCollector final : public marivane::PacketDecoder {
-  public:
-    PacketCollector(SampleLists& lists, const std::uint8_t* fileStart)
-        : lists_(lists), fileStart_(fileStart) {}
-
-    bool Decode(std::span<const std::uint8_t> packet) override {
-        return marivane::packet::DispatchPacket(packet, *this);  // the time signal is consumed silently
-    }
-
-    bool RejectShortPacket() { return Malformed(); }
-    bool DecodePing(std::span<const std::uint8_t> packet, std::uint8_t head) {
-        return FullPing(packet, head);
-    }
-    bool DecodeShortPing(std::span<const std::uint8_t> packet) { return ShortPing(packet); }
-    bool DecodeGnss(std::span<const std::uint8_t> packet) { return Fix(packet); }
-    bool DecodeHeading(std::span<const std::uint8_t> packet) { return Heading(packet); }
-    bool DecodeAttitude(std::span<const std::uint8_t> packet) { return Attitude(packet); }
-
-    std::uint64_t malformed = 0;
-
-  private:
-    bool Malformed() {
-        ++malformed;
-        return false;
-    }
-
-    BeamPlace PlaceOf(std::span<const std::uint8_t> packet, BeamStore store) const {
-        BeamPlace place;
-        place.at = static_cast<std::uint64_t>(packet.data() - fileStart_);
-        place.length = static_cast<std::uint32_t>(packet.size());
-        place.store = store;
-        return place;
-    }
-
-    // The ping just listed has angles of its own: later short pings without a table repeat them.
-    void OwnAngles() {
-        angleBase_ = static_cast<std::uint32_t>(lists_.pings.size() - 1);
-        angleLimit_ = kBeamSlots;
-    }
-
-    bool FullPing(std::span<const std::uint8_t> packet, int head) {
-        namespace f = marivane::packet::ping;
-        FullPingLayout layout;
-        if (!LayOutFullPing(packet, layout))
-            return Malformed();
-        const std::uint8_t* p = packet.data();
-        RawPing* ping = lists_.BeginPing(ReadClock(p, f::kYear, f::kMicroseconds), head);
-        if (ping == nullptr)
-            return false;
-        ping->firstInteger = marivane::packet::DeviceNumber(packet);
-        ping->pingNumber = LoadLE<std::uint32_t>(p + f::kPingNumber);
-        marivane::packet::CopyModel(ping->model, p + f::kModel);
-        ping->flags = LoadLE<std::uint16_t>(p + f::kPingFlags);
-        ping->soundVelocity = FiniteFloat(LoadLE<float>(p + f::kSoundVelocity));
-        ping->beams = PlaceOf(packet, BeamStore::FullPacket);
-        OwnAngles();
-        lists_.lastPingModel = ModelOf(*ping);
-        return true;
-    }
-
-    // Short pings carry no angles: they come from the built-in tables, chosen as the acquisition
-    // program chooses them, or stay those of the previous ping when no table fits.
-    bool ShortPing(std::span<const std::uint8_t> packet) {
-        namespace f = marivane::packet::shortping;
-        namespace fp = marivane::packet::ping;
-        std::size_t beams = 0;
-        if (!LayOutShortPing(packet, beams))
-            return Malformed();
-        const std::uint8_t* p = packet.data();
-        RawPing* ping = lists_.BeginPing(ReadClock(p, fp::kYear, fp::kMicroseconds), 0);
-        if (ping == nullptr)
-            return false;
-        ping->pingNumber = LoadLE<std::uint32_t>(p + fp::kPingNumber);
-        marivane::packet::CopyModel(ping->model, p + fp::kModel);
-        ping->flags = p[f::kStabilisation];
-        ping->soundVelocity = FiniteFloat(LoadLE<float>(p + f::kSoundVelocity));
-        ping->beams = PlaceOf(packet, BeamStore::ShortPacket);
-        if (marivane::packet::ShortPingTableOf(packet).table != nullptr) {
-            OwnAngles();
-        } else {
-            angleLimit_ = std::min(angleLimit_, beams);
-            ping->beams.angleBase = angleBase_;
-            ping->beams.angleLimit = static_cast<std::uint16_t>(angleLimit_);
-        }
-        lists_.lastPingModel = ModelOf(*ping);
-        return true;
-    }
-
-    bool Fix(std::span<const std::uint8_t> packet) {
-        namespace f = marivane::packet::sensor;
-        if (!Holds(packet, f::kGnssEnd))
-            return Malformed();
-        const std::uint8_t* p = packet.data();
-        const marivane::packet::GnssFields fields = marivane::packet::ReadGnss(p);
-        FixReading fix;
-        fix.latitude = fields.latitude;
-        fix.longitude = fields.longitude;
-        fix.quality = fields.quality;
-        fix.satellites = fields.satellites;
-        fix.hdop = fields.hdop;
-        fix.height = fields.height;
-        return lists_.AddFix(ReadClock(p, f::kYear, f::kMicroseconds), fix);
-    }
-
-    bool Heading(std::span<const std::uint8_t> packet) {
-        namespace f = marivane::packet::sensor;
-        if (!Holds(packet, f::kHeadingEnd))
-            return Malformed();
-        const std::uint8_t* p = packet.data();
-        return lists_.AddHeading(ReadClock(p, f::kYear, f::kMicroseconds), marivane::packet::ReadHeading(p));
-    }
-
-    bool Attitude(std::span<const std::uint8_t> packet) {
-        namespace f = marivane::packet::sensor;
-        if (!Holds(packet, f::kAttitudeEnd))
-            return Malformed();
-        const std::uint8_t* p = packet.data();
-        const marivane::packet::AttitudeFields attitude = marivane::packet::ReadAttitude(p);
-        return lists_.AddAttitude(ReadClock(p, f::kYear, f::kMicroseconds), attitude.pitch, attitude.roll,
-                                  attitude.heave);
-    }
-
-    SampleLists& lists_;
-    const std::uint8_t* fileStart_;
-    // The ping whose angles a short ping without a table repeats, and below which beam.
-    std::uint32_t angleBase_ = kNoAngleBase;
-    std::size_t angleLimit_ = kBeamSlots;
-};
 
 std::array<double, 7> ReadOffsets(const std::uint8_t* at) {
     std::array<double, 7> values{};
@@ -447,73 +250,10 @@ void RawDataReader::ReadTextBody(ByteCursor& source) {
     damage_.trailingBytes += text.TrailingBytes();
 }
 
-// ---- Beams ---------------------------------------------------------------------------------------
-
-std::span<const std::uint8_t> RawDataReader::PacketOf(const BeamPlace& place) const {
-    const std::span<const std::uint8_t> bytes = file_.Bytes();
-    if (place.at > bytes.size() || place.length > bytes.size() - place.at)
-        return {};
-    return bytes.subspan(static_cast<std::size_t>(place.at), place.length);
-}
-
-bool RawDataReader::OwnAngles(const BeamPlace& place, std::array<float, kBeamSlots>& angle) const {
-    const std::span<const std::uint8_t> packet = PacketOf(place);
-    if (place.store == BeamStore::FullPacket) {
-        FullPingLayout layout;
-        if (!LayOutFullPing(packet, layout))
-            return false;
-        FullPingAngles(packet, layout, angle);
-        return true;
-    }
-    std::size_t beams = 0;
-    return place.store == BeamStore::ShortPacket && LayOutShortPing(packet, beams) &&
-           ShortPingTableAngles(packet, beams, angle);
-}
+// ---- Beams and records ---------------------------------------------------------------------------
 
 void RawDataReader::DecodeBeams(std::size_t index, PingBeams& out) const {
-    out.travelTime.fill(0.0f);
-    out.angle.fill(0.0f);
-    if (index >= lists_.pings.size())
-        return;
-    const BeamPlace& place = lists_.pings[index].beams;
-    switch (place.store) {
-        case BeamStore::None:
-            return;
-        case BeamStore::Stored:
-            if (place.at < lists_.storedBeams.size())
-                out = lists_.storedBeams[static_cast<std::size_t>(place.at)];
-            return;
-        case BeamStore::FullPacket: {
-            namespace f = marivane::packet::ping;
-            const std::span<const std::uint8_t> packet = PacketOf(place);
-            FullPingLayout layout;
-            if (!LayOutFullPing(packet, layout))
-                return;
-            ScaledCounts<std::uint16_t>(packet.data() + f::kSamples, layout.beams,
-                                        LoadLE<float>(packet.data() + f::kRangeScale), 0.5f, out.travelTime);
-            FullPingAngles(packet, layout, out.angle);
-            return;
-        }
-        case BeamStore::ShortPacket: {
-            namespace f = marivane::packet::shortping;
-            const std::span<const std::uint8_t> packet = PacketOf(place);
-            std::size_t beams = 0;
-            if (!LayOutShortPing(packet, beams))
-                return;
-            ScaledCounts<std::uint16_t>(packet.data() + f::kSamples, beams,
-                                        LoadLE<float>(packet.data() + f::kRangeScale), 0.5f, out.travelTime);
-            if (place.angleBase == kNoAngleBase) {
-                ShortPingTableAngles(packet, beams, out.angle);
-            } else if (place.angleBase < index) {
-                std::array<float, kBeamSlots> repeated{};
-                if (OwnAngles(lists_.pings[place.angleBase].beams, repeated)) {
-                    const std::size_t limit = std::min<std::size_t>(place.angleLimit, beams);
-                    std::copy_n(repeated.begin(), limit, out.angle.begin());
-                }
-            }
-            return;
-        }
-    }
+    PingBeamDecoder(file_.Bytes(), lists_).Decode(index, out);
 }
 
 PingBeams RawDataReader::BeamsOf(std::size_t index) const {
@@ -549,59 +289,6 @@ int RawDataReader::NextRecordInTime(const RecordCursor& cursor) {
     if (time != nullptr)
         current_ = *time;
     return best;
-}
-
-// ---- Legacy parameter block -----------------------------------------------------------------------
-
-geodesy::ParaOfGeo ParaOfGeoFromLegacyBlock(std::span<const std::uint8_t, 512> block) {
-    const std::uint8_t* b = block.data();
-    const auto real = [&](std::size_t at) { return Finite(LoadLE<double>(b + at)); };
-    const auto text = [&](char* field, std::size_t size, const char* format, double v) {
-        platform::SetFixedText(field, size, platform::FormatDouble(format, v));
-    };
-    geodesy::ParaOfGeo g = geodesy::DefaultParaOfGeo();
-
-    const std::int32_t ellipsoid = LoadLE<std::int32_t>(b + 4);
-    if (ellipsoid >= 0 && ellipsoid <= 4) {
-        const geodesy::EllipsoidEntry* entry = geodesy::FindEllipsoid(ellipsoid + 1);
-        g.TargetEllipsoid = ellipsoid + 1;
-        if (entry != nullptr) {
-            platform::SetFixedText(g.TargetSemimajor, entry->semimajor);
-            platform::SetFixedText(g.TargetFlattening, entry->inverseFlattening);
-        }
-    } else {
-        g.TargetEllipsoid = 0;
-        text(g.TargetSemimajor, sizeof g.TargetSemimajor, "%f", real(224));
-        text(g.TargetFlattening, sizeof g.TargetFlattening, "%f", real(232));
-    }
-    g.ProjectionType = LoadLE<std::int32_t>(b + 8);
-    platform::SetFixedText(g.CentralMeridian, geodesy::FormatLongitudeText(real(16)));
-    text(g.EastConst, sizeof g.EastConst, "%.10f", real(24));
-    text(g.NorthConst, sizeof g.NorthConst, "%.10f", real(32));
-    text(g.ScaleRadio, sizeof g.ScaleRadio, "%.10f", real(40));
-    platform::SetFixedText(g.DatumLatitude, geodesy::FormatLatitudeText(real(56)));
-
-    const std::int32_t model = LoadLE<std::int32_t>(b + 12);
-    char* datum[7] = {g.ETransDx, g.ETransDy, g.ETransDz, g.ETransRx, g.ETransRy, g.ETransRz, g.ETransSc};
-    if (model == 7) {
-        for (std::size_t k = 0; k < 7; ++k) text(datum[k], sizeof g.ETransDx, "%f", real(64 + 8 * k));
-        g.ETransType = 1;
-    } else if (model == 3) {
-        for (std::size_t k = 0; k < 3; ++k) text(datum[k], sizeof g.ETransDx, "%f", real(152 + 8 * k));
-        g.ETransType = 1;
-    }
-    const auto plane = [&](std::size_t at) {
-        text(g.PTransDx, sizeof g.PTransDx, "%f", real(at));
-        text(g.PTransDy, sizeof g.PTransDy, "%f", real(at + 8));
-        platform::SetFixedText(g.PTransRa, geodesy::FormatSignedAngleText(real(at + 16)));
-        text(g.PTransSc, sizeof g.PTransSc, "%f", real(at + 24));
-        g.PTransType = 1;
-    };
-    if (model == 4)
-        plane(120);
-    if (LoadLE<std::int32_t>(b + 216) != 0)
-        plane(176);
-    return g;
 }
 
 }  // namespace quillfen

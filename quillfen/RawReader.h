@@ -22,6 +22,7 @@
 #include "geodesy/CoordinateCal.h"
 #include "geodesy/ParaOfGeo.h"
 #include "platform/MappedFile.h"
+#include "quillfen/LegacyParameterBlock.h"
 #include "quillfen/Messages.h"
 #include "quillfen/SampleLists.h"
 #include "quillfen/Samples.h"
@@ -141,8 +142,6 @@ class RawDataReader {
     void ReadBinaryBody(ByteCursor& source);
     void ReadTextBody(ByteCursor& source);
     void Reset();
-    std::span<const std::uint8_t> PacketOf(const BeamPlace& place) const;
-    bool OwnAngles(const BeamPlace& place, std::array<float, kBeamSlots>& angle) const;
 
     platform::MappedFile file_;
     bool shortened_ = false;  // the file shrank under a reading now closed
@@ -160,8 +159,5 @@ class RawDataReader {
     TimeHead current_;
     std::uint64_t fileSize_ = 0;
 };
-
-// The coordinate system of a format "1.0.0" legacy parameter block (512 bytes).
-geodesy::ParaOfGeo ParaOfGeoFromLegacyBlock(std::span<const std::uint8_t, 512> block);
 
 }  // namespace quillfen

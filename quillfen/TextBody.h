@@ -13,6 +13,7 @@
 
 #include "quillfen/LocalTime.h"
 #include "quillfen/SampleLists.h"
+#include "quillfen/SonarRecordParser.h"
 
 namespace quillfen {
 
@@ -66,8 +67,6 @@ class TextBodyReader {
     void HeadingSentence(std::string_view payload, const Marker& marker);
     void Heapp(std::string_view payload, const Marker& marker);
     void Pashr(std::string_view payload, const Marker& marker);
-    void Tr2400(std::string_view record);
-    void Tr1200(std::string_view record, bool s1);
 
     SampleLists& lists_;
     InputSettings settings_;
@@ -75,10 +74,7 @@ class TextBodyReader {
     std::uint64_t bytesDropped_ = 0;
     std::uint64_t trailingBytes_ = 0;
     std::uint64_t records_ = 0;
-
-    // State carried from one sonar record to the next.
-    double pulseWidth_ = 0.1;                 // w of the last record that set it
-    std::array<float, kBeamSlots> angles_{};  // angles of the previous sonar record
+    SonarRecordParser sonar_{lists_};
 };
 
 // --- Pieces of the parsers, exposed for tests ------------------------------------------------------
@@ -93,8 +89,5 @@ ClockReading SentenceClock(std::string_view timeField, const ClockReading& marke
 
 // Degrees of "ddmm.mmmm" / "dddmm.mmmm": whole part of value / 100 plus the remainder / 60.
 double DegreesMinutes(std::string_view field);
-
-// Travel time of one beam from four hexadecimal digits; negative when the digits are not hexadecimal.
-int HexBeam(std::string_view digits);
 
 }  // namespace quillfen

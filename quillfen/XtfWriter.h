@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <vector>
 
 #include "quillfen/RawReader.h"
 #include "quillfen/WriterCommon.h"
@@ -36,35 +35,6 @@ WriteOutcome WriteXtf(RawDataReader& reader, const std::filesystem::path& path, 
 WriteOutcome WriteXtfInParts(RawDataReader& reader, const std::filesystem::path& path, int flavour,
                              const ConversionSettings& settings, const PingProgress& progress,
                              std::size_t parts);
-
-// Heading at time t from the heading samples, searching on from where the previous call stopped:
-// a sample within 1e-6 s gives its value; between two samples the value is interpolated the short
-// way round north; before the first sample the first value, after the last the last value; 0 with
-// no samples.
-class HeadingInterpolator {
-  public:
-    explicit HeadingInterpolator(const std::vector<RawHeading>& headings) : headings_(headings) {}
-    double At(double t);
-
-  private:
-    const std::vector<RawHeading>& headings_;
-    std::size_t next_ = 0;
-};
-
-// Heading between (t1, h1) and (t2, h2) at t, across north where that is the short way.
-double InterpolateHeading(double t1, double h1, double t2, double h2, double t);
-
-// Pitch, roll and heave at time t, interpolated linearly between the samples around it (the nearest
-// sample beyond either end, zeros with no samples), searching on from the previous call.
-class AttitudeInterpolator {
-  public:
-    explicit AttitudeInterpolator(const std::vector<RawAttitude>& attitudes) : attitudes_(attitudes) {}
-    void At(double t, double (&values)[3]);
-
-  private:
-    const std::vector<RawAttitude>& attitudes_;
-    std::size_t next_ = 0;
-};
 
 // Count of flavour 2's 16-bit fields: the value truncated, kept within 0 ... 65535 (not-a-number: 0).
 inline std::uint16_t ClampedCount(double value) {

@@ -16,6 +16,7 @@
 
 #include "marivane/acquisition/PingSink.h"
 #include "marivane/acquisition/Records.h"
+#include "marivane/acquisition/SampleHistory.h"
 
 class CBeamora;
 
@@ -27,38 +28,6 @@ namespace marivane {
 
 class AcquisitionEngine;
 class SoundVelocity;
-
-// Samples in the order received, with cheap removal from the front and a record of whether their
-// times never decrease (which lets lookups search instead of scanning).
-template <typename Sample>
-class SampleHistory {
-  public:
-    std::size_t size() const { return items_.size() - head_; }
-    bool empty() const { return size() == 0; }
-    const Sample& operator[](std::size_t i) const { return items_[head_ + i]; }
-    const Sample& front() const { return items_[head_]; }
-    const Sample& back() const { return items_.back(); }
-    std::span<const Sample> Items() const { return std::span<const Sample>(items_).subspan(head_); }
-    // True when every time is a number and none is smaller than the one before it.
-    bool Ordered() const { return descents_ == 0; }
-
-    void Append(const Sample& sample);
-    void Append(std::span<const Sample> samples);
-    // Removes the first n samples.
-    void DropFront(std::size_t n);
-    void Clear();
-
-    // The first index j >= 1 whose time is later than tau, or size() when there is none.
-    std::size_t FirstLaterThan(double tau) const { return FirstLaterThan(tau, 1, size()); }
-    // The same when it is known to lie in [from, to] (to when none before it): for ordered samples, the
-    // answer for a time between two others lies between their answers.
-    std::size_t FirstLaterThan(double tau, std::size_t from, std::size_t to) const;
-
-  private:
-    std::vector<Sample> items_;
-    std::size_t head_ = 0;      // samples before head_ are removed
-    std::size_t descents_ = 0;  // neighbouring pairs out of order (or not numbers)
-};
 
 class PingProcessing final : public PingProcessor {
   public:

@@ -9,6 +9,8 @@
 #include <numbers>
 
 #include "ConverterTestSupport.h"
+#include "quillfen/AttitudeInterpolator.h"
+#include "quillfen/HeadingInterpolator.h"
 #include "quillfen/RawReader.h"
 #include "quillfen/XtfWriter.h"
 
