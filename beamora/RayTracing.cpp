@@ -185,11 +185,8 @@ template <int Terms>
 }
 
 // One version for processors with AVX2 and FMA, one for any x86-64; chosen when the library loads.
-BEAMORA_VECTOR_CLONES void CrossLanes(const Profile& profile, int count,
-                                                                            const double* p,
-                                                                            const double* sinStart,
-                                                                            const double* time,
-                                                                            Progress* progress) {
+BEAMORA_VECTOR_CLONES void CrossLanes(const Profile& profile, int count, const double* p,
+                                      const double* sinStart, const double* time, Progress* progress) {
     for (int first = 0; first < count; first += kLanes) {
         const int n = std::min(kLanes, count - first);
         if (CrossGroup<kFewTerms>(profile, first, n, p, sinStart, time, progress)) {

@@ -33,7 +33,7 @@ void StoreLE(void* p, T v) {
 
 // Reads values from a byte span; any read past the end fails and leaves the reader failed.
 class ByteReader {
-public:
+  public:
     explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
     std::size_t Offset() const { return offset_; }
@@ -42,7 +42,8 @@ public:
 
     template <typename T>
     bool Read(T& out) {
-        if (!Has(sizeof(T))) return false;
+        if (!Has(sizeof(T)))
+            return false;
         out = LoadLE<T>(bytes_.data() + offset_);
         offset_ += sizeof(T);
         return true;
@@ -50,17 +51,20 @@ public:
     template <typename T>
     std::optional<T> Get() {
         T v{};
-        if (!Read(v)) return std::nullopt;
+        if (!Read(v))
+            return std::nullopt;
         return v;
     }
     bool ReadBytes(void* dst, std::size_t n) {
-        if (!Has(n)) return false;
+        if (!Has(n))
+            return false;
         std::memcpy(dst, bytes_.data() + offset_, n);
         offset_ += n;
         return true;
     }
     bool Skip(std::size_t n) {
-        if (!Has(n)) return false;
+        if (!Has(n))
+            return false;
         offset_ += n;
         return true;
     }
@@ -73,7 +77,7 @@ public:
         return true;
     }
 
-private:
+  private:
     bool Has(std::size_t n) {
         if (failed_ || n > bytes_.size() - offset_) {
             failed_ = true;
@@ -88,7 +92,7 @@ private:
 
 // Appends little-endian values to a byte vector.
 class ByteWriter {
-public:
+  public:
     explicit ByteWriter(std::vector<std::uint8_t>& out) : out_(out) {}
     template <typename T>
     void Write(T v) {
@@ -103,7 +107,7 @@ public:
     void WriteZeros(std::size_t n) { out_.insert(out_.end(), n, 0); }
     std::size_t Size() const { return out_.size(); }
 
-private:
+  private:
     std::vector<std::uint8_t>& out_;
 };
 

@@ -17,7 +17,7 @@ struct LocalDateTime {
 };
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual LocalDateTime LocalNow() const = 0;
 };
@@ -32,12 +32,12 @@ inline std::uint32_t SecondsOfDay(const LocalDateTime& t) {
 
 // A clock that reports a set time, for tests.
 class FixedClock final : public Clock {
-public:
+  public:
     explicit FixedClock(LocalDateTime t = {}) : now_(t) {}
     void Set(const LocalDateTime& t) { now_ = t; }
     LocalDateTime LocalNow() const override { return now_; }
 
-private:
+  private:
     LocalDateTime now_;
 };
 

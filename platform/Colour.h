@@ -11,8 +11,14 @@ using ColourRef = std::uint32_t;
 constexpr ColourRef Rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
     return (r & 0xFFu) | ((g & 0xFFu) << 8) | ((b & 0xFFu) << 16);
 }
-constexpr std::uint32_t RedOf(ColourRef c) { return c & 0xFFu; }
-constexpr std::uint32_t GreenOf(ColourRef c) { return (c >> 8) & 0xFFu; }
-constexpr std::uint32_t BlueOf(ColourRef c) { return (c >> 16) & 0xFFu; }
+constexpr std::uint32_t RedOf(ColourRef c) {
+    return c & 0xFFu;
+}
+constexpr std::uint32_t GreenOf(ColourRef c) {
+    return (c >> 8) & 0xFFu;
+}
+constexpr std::uint32_t BlueOf(ColourRef c) {
+    return (c >> 16) & 0xFFu;
+}
 
 }  // namespace platform

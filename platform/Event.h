@@ -24,10 +24,10 @@ struct EventSync {
 
 // The shared lock of a set of events. Cheap to copy; every copy names the same group.
 class EventGroup {
-public:
+  public:
     EventGroup() : sync_(std::make_shared<detail::EventSync>()) {}
 
-private:
+  private:
     friend class Event;
     std::shared_ptr<detail::EventSync> sync_;
 };
@@ -35,7 +35,7 @@ private:
 enum class EventReset { Manual, Auto };
 
 class Event {
-public:
+  public:
     using Duration = std::chrono::steady_clock::duration;
 
     // An event with a group of its own.
@@ -65,7 +65,7 @@ public:
     static std::optional<std::size_t> WaitAny(std::initializer_list<Event*> events, Duration timeout);
     static std::optional<std::size_t> WaitAny(std::initializer_list<Event*> events);
 
-private:
+  private:
     bool TakeLocked();  // caller holds the group lock
 
     std::shared_ptr<detail::EventSync> sync_;

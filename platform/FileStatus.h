@@ -1,9 +1,9 @@
 #pragma once
 // What the suite's readers, loaders and writers say about their work (settings, profiles, tracks,
-// lines, borders, grids, colour tables). They never show a message themselves: they return a status carrying the messages that the
-// user is to read, each with the box type it is shown in, in the order they arose. The flows that
-// own the user's attention (the project flows, the editors' models, the session plug-ins, the grid feed, the tools) decide to show
-// them, usually at once with ShowMessages().
+// lines, borders, grids, colour tables). They never show a message themselves: they return a status carrying
+// the messages that the user is to read, each with the box type it is shown in, in the order they arose. The
+// flows that own the user's attention (the project flows, the editors' models, the session plug-ins, the grid
+// feed, the tools) decide to show them, usually at once with ShowMessages().
 
 #include <optional>
 #include <utility>

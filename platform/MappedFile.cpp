@@ -35,7 +35,8 @@ void OnBusError(int sig, siginfo_t* info, void* context) {
         if (begin == 0 || address < begin || address >= slot.end.load(std::memory_order_acquire))
             continue;
         void* page = reinterpret_cast<void*>(address & ~(g_pageSize - 1));
-        if (::mmap(page, g_pageSize, PROT_READ, MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) != MAP_FAILED) {
+        if (::mmap(page, g_pageSize, PROT_READ, MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) !=
+            MAP_FAILED) {
             slot.shortened.store(true, std::memory_order_release);
             return;  // the read is made again, and now finds zeros
         }

@@ -8,7 +8,7 @@ namespace platform {
 namespace {
 
 class StderrPresenter final : public MessagePresenter {
-public:
+  public:
     MessageAnswer Present(std::string_view text, std::string_view caption, unsigned boxType,
                           bool /*english*/) override {
         std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(),
@@ -25,9 +25,15 @@ std::string gCaption = "Message";
 
 }  // namespace
 
-void SetMessagePresenter(MessagePresenter* presenter) { gPresenter.store(presenter); }
-void SetMessageLanguageEnglish(bool english) { gEnglish.store(english); }
-bool MessageLanguageEnglish() { return gEnglish.load(); }
+void SetMessagePresenter(MessagePresenter* presenter) {
+    gPresenter.store(presenter);
+}
+void SetMessageLanguageEnglish(bool english) {
+    gEnglish.store(english);
+}
+bool MessageLanguageEnglish() {
+    return gEnglish.load();
+}
 
 void SetMessageCaption(std::string caption) {
     std::lock_guard lock(gCaptionMutex);
@@ -42,7 +48,8 @@ MessageAnswer ShowBilingualMessage(std::string_view chinese, std::string_view en
     }
     const bool useEnglish = gEnglish.load();
     MessagePresenter* presenter = gPresenter.load();
-    if (presenter == nullptr) presenter = &gStderrPresenter;
+    if (presenter == nullptr)
+        presenter = &gStderrPresenter;
     return presenter->Present(useEnglish ? english : chinese, caption, boxType, useEnglish);
 }
 

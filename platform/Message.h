@@ -20,18 +20,18 @@ enum : unsigned {
     kBoxIconExclamation = 0x30,
     kBoxIconInformation = 0x40,
 
-    kBoxError = kBoxOkCancel | kBoxIconExclamation,              // 0x31
-    kBoxConfirm = kBoxYesNo | kBoxIconQuestion,                  // 0x24
-    kBoxDestructiveConfirm = kBoxOkCancel | kBoxIconQuestion,   // 0x21
-    kBoxInformation = kBoxIconInformation,                      // 0x40
-    kBoxWarning = kBoxIconExclamation,                          // 0x30
+    kBoxError = kBoxOkCancel | kBoxIconExclamation,            // 0x31
+    kBoxConfirm = kBoxYesNo | kBoxIconQuestion,                // 0x24
+    kBoxDestructiveConfirm = kBoxOkCancel | kBoxIconQuestion,  // 0x21
+    kBoxInformation = kBoxIconInformation,                     // 0x40
+    kBoxWarning = kBoxIconExclamation,                         // 0x30
 };
 
 // Buttons a box returns.
 enum class MessageAnswer { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 
 class MessagePresenter {
-public:
+  public:
     virtual ~MessagePresenter() = default;
     // `text` is already in the chosen language; `english` tells which one it is.
     virtual MessageAnswer Present(std::string_view text, std::string_view caption, unsigned boxType,

@@ -25,21 +25,22 @@ struct PostedMessage {
 };
 
 class MessageSink {
-public:
+  public:
     virtual ~MessageSink() = default;
     // Must be safe to call from any thread and must not block for long.
-    virtual void Post(MessageTarget target, unsigned id, std::uintptr_t wParam = 0, std::intptr_t lParam = 0) = 0;
+    virtual void Post(MessageTarget target, unsigned id, std::uintptr_t wParam = 0,
+                      std::intptr_t lParam = 0) = 0;
 };
 
 // A sink that only drops what is posted (for tools that have no windows).
 class NullMessageSink final : public MessageSink {
-public:
+  public:
     void Post(MessageTarget, unsigned, std::uintptr_t, std::intptr_t) override {}
 };
 
 // A sink that keeps every message in order, for tests and for command-line drivers that poll.
 class QueueMessageSink final : public MessageSink {
-public:
+  public:
     void Post(MessageTarget target, unsigned id, std::uintptr_t wParam, std::intptr_t lParam) override {
         std::lock_guard lock(mutex_);
         queue_.push_back({target, id, wParam, lParam});
@@ -57,7 +58,7 @@ public:
         return n;
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::deque<PostedMessage> queue_;
 };

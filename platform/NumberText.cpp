@@ -1,13 +1,13 @@
 #include "platform/NumberText.h"
 
+#include <locale.h>
+#include <stdlib.h>
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <cstdlib>
-#include <locale.h>
-#include <stdlib.h>
+#include <limits>
 #include <string>
 
 namespace platform {
@@ -16,7 +16,9 @@ namespace {
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 struct NumberSpan {
     std::size_t begin = 0;  // first character of the number (after blanks and a '+')
@@ -53,10 +55,12 @@ NumberSpan ScanNumber(std::string_view text, bool integerOnly) {
             digits += fraction;
         }
     }
-    if (digits == 0) return span;
+    if (digits == 0)
+        return span;
     if (!integerOnly && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         std::size_t j = i + 1;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-'))
+            ++j;
         if (j < text.size() && IsDigit(text[j])) {
             while (j < text.size() && IsDigit(text[j])) ++j;
             i = j;
@@ -76,7 +80,8 @@ locale_t CLocale() {
 
 std::optional<double> ParseLeadingDouble(std::string_view text) {
     const NumberSpan span = ScanNumber(text, false);
-    if (!span.found) return std::nullopt;
+    if (!span.found)
+        return std::nullopt;
     const char* first = text.data() + span.begin;
     const char* last = text.data() + span.end;
     // A leading '.' is fine for from_chars; the sign was taken off above.
@@ -87,18 +92,23 @@ std::optional<double> ParseLeadingDouble(std::string_view text) {
         // nearest subnormal), one above the largest is no number at all.
         const std::string copy(first, last);
         value = strtod_l(copy.c_str(), nullptr, CLocale());
-        if (!std::isfinite(value)) return std::nullopt;
+        if (!std::isfinite(value))
+            return std::nullopt;
         return span.negative ? -value : value;
     }
-    if (result.ec != std::errc() || !std::isfinite(value)) return std::nullopt;
+    if (result.ec != std::errc() || !std::isfinite(value))
+        return std::nullopt;
     return span.negative ? -value : value;
 }
 
-double LeadingDouble(std::string_view text) { return ParseLeadingDouble(text).value_or(0.0); }
+double LeadingDouble(std::string_view text) {
+    return ParseLeadingDouble(text).value_or(0.0);
+}
 
 std::optional<std::int64_t> ParseLeadingInteger(std::string_view text) {
     const NumberSpan span = ScanNumber(text, true);
-    if (!span.found) return std::nullopt;
+    if (!span.found)
+        return std::nullopt;
     std::uint64_t magnitude = 0;
     constexpr std::uint64_t kLimit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + 1;
     bool saturated = false;
@@ -111,17 +121,21 @@ std::optional<std::int64_t> ParseLeadingInteger(std::string_view text) {
         magnitude = magnitude * 10 + digit;
     }
     if (span.negative) {
-        if (saturated || magnitude >= kLimit) return std::numeric_limits<std::int64_t>::min();
+        if (saturated || magnitude >= kLimit)
+            return std::numeric_limits<std::int64_t>::min();
         return -static_cast<std::int64_t>(magnitude);
     }
-    if (saturated || magnitude >= kLimit) return std::numeric_limits<std::int64_t>::max();
+    if (saturated || magnitude >= kLimit)
+        return std::numeric_limits<std::int64_t>::max();
     return static_cast<std::int64_t>(magnitude);
 }
 
 int LeadingInt(std::string_view text) {
     const std::int64_t v = ParseLeadingInteger(text).value_or(0);
-    if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-    if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    if (v > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    if (v < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
     return static_cast<int>(v);
 }
 
@@ -132,8 +146,10 @@ std::string FormatDouble(const char* format, double value) {
     char buffer[512];
     const int n = std::snprintf(buffer, sizeof buffer, format, value);
     uselocale(previous);
-    if (n < 0) return {};
-    if (static_cast<std::size_t>(n) < sizeof buffer) return std::string(buffer, static_cast<std::size_t>(n));
+    if (n < 0)
+        return {};
+    if (static_cast<std::size_t>(n) < sizeof buffer)
+        return std::string(buffer, static_cast<std::size_t>(n));
     std::string big(static_cast<std::size_t>(n) + 1, '\0');
     const locale_t again = uselocale(cLocale);
     std::snprintf(big.data(), big.size(), format, value);

@@ -12,7 +12,9 @@
 namespace platform {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -20,12 +22,16 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i])) return false;
+        if (Lower(a[i]) != Lower(b[i]))
+            return false;
     }
     return true;
 }
@@ -47,7 +53,8 @@ std::vector<Line> SplitLines(const std::string& text) {
             break;
         }
         std::size_t end = nl;
-        if (end > pos && text[end - 1] == '\r') --end;
+        if (end > pos && text[end - 1] == '\r')
+            --end;
         lines.push_back({pos, end, nl + 1});
         pos = nl + 1;
     }
@@ -57,9 +64,11 @@ std::vector<Line> SplitLines(const std::string& text) {
 // The name of a section header line ("[name]"), or nothing.
 std::optional<std::string_view> SectionName(std::string_view line) {
     line = Trim(line);
-    if (line.empty() || line.front() != '[') return std::nullopt;
+    if (line.empty() || line.front() != '[')
+        return std::nullopt;
     const std::size_t close = line.find(']');
-    if (close == std::string_view::npos) return std::nullopt;
+    if (close == std::string_view::npos)
+        return std::nullopt;
     return Trim(line.substr(1, close - 1));
 }
 
@@ -70,7 +79,8 @@ bool SplitEntry(std::string_view line, std::string_view& key, std::string_view& 
         return false;
     }
     const std::size_t eq = trimmed.find('=');
-    if (eq == std::string_view::npos) return false;
+    if (eq == std::string_view::npos)
+        return false;
     key = Trim(trimmed.substr(0, eq));
     value = Trim(trimmed.substr(eq + 1));
     return !key.empty();
@@ -85,8 +95,10 @@ struct SectionRange {
 std::optional<SectionRange> FindSection(const std::string& text, const std::vector<Line>& lines,
                                         std::string_view section) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const auto name = SectionName(std::string_view(text).substr(lines[i].begin, lines[i].end - lines[i].begin));
-        if (!name || !SameName(*name, Trim(section))) continue;
+        const auto name =
+            SectionName(std::string_view(text).substr(lines[i].begin, lines[i].end - lines[i].begin));
+        if (!name || !SameName(*name, Trim(section)))
+            continue;
         std::size_t j = i + 1;
         while (j < lines.size() &&
                !SectionName(std::string_view(text).substr(lines[j].begin, lines[j].end - lines[j].begin))) {
@@ -103,7 +115,8 @@ std::optional<std::size_t> FindKey(const std::string& text, const std::vector<Li
         std::string_view k, v;
         if (SplitEntry(std::string_view(text).substr(lines[i].begin, lines[i].end - lines[i].begin), k, v) &&
             SameName(k, Trim(key))) {
-            if (value) *value = v;
+            if (value)
+                *value = v;
             return i;
         }
     }
@@ -112,7 +125,8 @@ std::optional<std::size_t> FindKey(const std::string& text, const std::vector<Li
 
 std::string LineBreakOf(const std::string& text) {
     const std::size_t nl = text.find('\n');
-    if (nl != std::string::npos && nl > 0 && text[nl - 1] == '\r') return "\r\n";
+    if (nl != std::string::npos && nl > 0 && text[nl - 1] == '\r')
+        return "\r\n";
     return "\n";
 }
 
@@ -130,7 +144,9 @@ std::string StoredForm(std::string_view value) {
     return std::string(value);
 }
 
-bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+bool HasLineBreak(std::string_view s) {
+    return s.find_first_of("\r\n") != std::string_view::npos;
+}
 
 template <typename Edit>
 bool EditFile(const std::filesystem::path& file, Edit edit) {
@@ -138,11 +154,13 @@ bool EditFile(const std::filesystem::path& file, Edit edit) {
     std::string text;
     if (std::filesystem::exists(file, ec)) {
         auto existing = ReadWholeFile(file);
-        if (!existing) return false;
+        if (!existing)
+            return false;
         text = std::move(*existing);
     }
     ProfileText profile(std::move(text));
-    if (!edit(profile)) return false;
+    if (!edit(profile))
+        return false;
     return ReplaceFileContent(file, profile.Text()) == ReplaceResult::Written;
 }
 
@@ -152,7 +170,8 @@ ProfileText::ProfileText(std::string text) : text_(std::move(text)) {}
 
 std::optional<ProfileText> ProfileText::Load(const std::filesystem::path& file) {
     auto text = ReadWholeFile(file);
-    if (!text) return std::nullopt;
+    if (!text)
+        return std::nullopt;
     return ProfileText(std::move(*text));
 }
 
@@ -160,11 +179,15 @@ std::optional<std::string> ProfileText::Value(std::string_view section, std::str
                                               std::size_t bufferSize) const {
     const auto lines = SplitLines(text_);
     const auto range = FindSection(text_, lines, section);
-    if (!range) return std::nullopt;
+    if (!range)
+        return std::nullopt;
     std::string_view value;
-    if (!FindKey(text_, lines, *range, key, &value)) return std::nullopt;
-    if (IsQuoted(value)) value = value.substr(1, value.size() - 2);
-    if (bufferSize == 0) return std::string();
+    if (!FindKey(text_, lines, *range, key, &value))
+        return std::nullopt;
+    if (IsQuoted(value))
+        value = value.substr(1, value.size() - 2);
+    if (bufferSize == 0)
+        return std::string();
     return std::string(Utf8Prefix(value, bufferSize - 1));
 }
 
@@ -174,7 +197,8 @@ void ProfileText::Set(std::string_view section, std::string_view key, std::strin
     const auto lines = SplitLines(text_);
     const auto range = FindSection(text_, lines, section);
     if (!range) {
-        if (!text_.empty() && text_.back() != '\n') text_ += br;
+        if (!text_.empty() && text_.back() != '\n')
+            text_ += br;
         text_ += "[" + std::string(Trim(section)) + "]" + br + entry + br;
         return;
     }
@@ -187,7 +211,8 @@ void ProfileText::Set(std::string_view section, std::string_view key, std::strin
     // section stay where they are).
     std::size_t last = range->header;
     for (std::size_t i = range->firstLine; i < range->endLine; ++i) {
-        if (!Trim(std::string_view(text_).substr(lines[i].begin, lines[i].end - lines[i].begin)).empty()) last = i;
+        if (!Trim(std::string_view(text_).substr(lines[i].begin, lines[i].end - lines[i].begin)).empty())
+            last = i;
     }
     const Line& after = lines[last];
     if (after.next == after.end) {
@@ -201,7 +226,8 @@ void ProfileText::Set(std::string_view section, std::string_view key, std::strin
 void ProfileText::RemoveKey(std::string_view section, std::string_view key) {
     const auto lines = SplitLines(text_);
     const auto range = FindSection(text_, lines, section);
-    if (!range) return;
+    if (!range)
+        return;
     if (const auto at = FindKey(text_, lines, *range, key, nullptr)) {
         text_.erase(lines[*at].begin, lines[*at].next - lines[*at].begin);
     }
@@ -210,30 +236,35 @@ void ProfileText::RemoveKey(std::string_view section, std::string_view key) {
 void ProfileText::RemoveSection(std::string_view section) {
     const auto lines = SplitLines(text_);
     const auto range = FindSection(text_, lines, section);
-    if (!range) return;
+    if (!range)
+        return;
     const std::size_t begin = lines[range->header].begin;
     const std::size_t end = range->endLine < lines.size() ? lines[range->endLine].begin : text_.size();
     text_.erase(begin, end - begin);
 }
 
 std::optional<std::string> ReadProfileValue(const std::filesystem::path& file, std::string_view section,
-                                             std::string_view key, std::size_t bufferSize) {
+                                            std::string_view key, std::size_t bufferSize) {
     const auto profile = ProfileText::Load(file);
-    if (!profile) return std::nullopt;
+    if (!profile)
+        return std::nullopt;
     return profile->Value(section, key, bufferSize);
 }
 
-std::string GetProfileString(const std::filesystem::path& file, std::string_view section, std::string_view key,
-                             std::string_view fallback, std::size_t bufferSize) {
-    if (auto value = ReadProfileValue(file, section, key, bufferSize)) return std::move(*value);
-    if (bufferSize == 0) return std::string();
+std::string GetProfileString(const std::filesystem::path& file, std::string_view section,
+                             std::string_view key, std::string_view fallback, std::size_t bufferSize) {
+    if (auto value = ReadProfileValue(file, section, key, bufferSize))
+        return std::move(*value);
+    if (bufferSize == 0)
+        return std::string();
     return std::string(Utf8Prefix(fallback, bufferSize - 1));
 }
 
 int GetProfileInt(const std::filesystem::path& file, std::string_view section, std::string_view key,
                   int fallback) {
     const auto value = ReadProfileValue(file, section, key);
-    if (!value) return fallback;
+    if (!value)
+        return fallback;
     return LeadingInt(*value);
 }
 
@@ -252,7 +283,8 @@ bool WriteProfileString(const std::filesystem::path& file, std::string_view sect
 
 bool DeleteProfileKey(const std::filesystem::path& file, std::string_view section, std::string_view key) {
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return true;
+    if (!std::filesystem::exists(file, ec))
+        return true;
     return EditFile(file, [&](ProfileText& profile) {
         profile.RemoveKey(section, key);
         return true;
@@ -261,7 +293,8 @@ bool DeleteProfileKey(const std::filesystem::path& file, std::string_view sectio
 
 bool DeleteProfileSection(const std::filesystem::path& file, std::string_view section) {
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return true;
+    if (!std::filesystem::exists(file, ec))
+        return true;
     return EditFile(file, [&](ProfileText& profile) {
         profile.RemoveSection(section);
         return true;

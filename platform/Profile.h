@@ -22,8 +22,8 @@ inline constexpr std::size_t kProfileBufferSize = 260;
 // The value of `key` in `section`, or nothing when the file, the section or the key is absent.
 // The value is cut to bufferSize - 1 bytes (never in the middle of a UTF-8 character).
 std::optional<std::string> ReadProfileValue(const std::filesystem::path& file, std::string_view section,
-                                             std::string_view key,
-                                             std::size_t bufferSize = kProfileBufferSize);
+                                            std::string_view key,
+                                            std::size_t bufferSize = kProfileBufferSize);
 
 // GetPrivateProfileString: the value, or `fallback` when absent.
 std::string GetProfileString(const std::filesystem::path& file, std::string_view section,
@@ -51,7 +51,7 @@ bool DeleteProfileSection(const std::filesystem::path& file, std::string_view se
 // An INI text held in memory, for callers that read many keys of one file (one read of the file)
 // and for tests. Same matching rules as the functions above.
 class ProfileText {
-public:
+  public:
     ProfileText() = default;
     explicit ProfileText(std::string text);
     static std::optional<ProfileText> Load(const std::filesystem::path& file);
@@ -63,7 +63,7 @@ public:
     void RemoveSection(std::string_view section);
     const std::string& Text() const { return text_; }
 
-private:
+  private:
     std::string text_;
 };
 

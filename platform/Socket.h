@@ -58,7 +58,7 @@ struct ConnectWait {
 enum class ShutdownHow { Receive, Send, Both };
 
 class Socket {
-public:
+  public:
     Socket() noexcept = default;
     // Takes ownership of an open descriptor.
     explicit Socket(int fd) noexcept : fd_(fd) {}
@@ -105,14 +105,14 @@ public:
     bool ShutdownGracefully(std::chrono::milliseconds timeout);
     void Close() noexcept;
 
-private:
+  private:
     int fd_ = -1;
 };
 
 enum class ListenStatus { Listening, CreateFailed, BindFailed, ListenFailed };
 
 class ListeningSocket {
-public:
+  public:
     ListeningSocket() = default;
 
     // A non-blocking socket listening at `address` (dotted IPv4; "0.0.0.0" for every local address)
@@ -129,7 +129,7 @@ public:
     Socket Accept();
     void Close() noexcept { socket_.Close(); }
 
-private:
+  private:
     Socket socket_;
     ListenStatus status_ = ListenStatus::CreateFailed;
     int error_ = 0;

@@ -73,7 +73,8 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std:
     return bytes;
 }
 
-ReplaceResult ReplaceFileWith(const std::filesystem::path& target, const std::function<bool(std::FILE*)>& write) {
+ReplaceResult ReplaceFileWith(const std::filesystem::path& target,
+                              const std::function<bool(std::FILE*)>& write) {
     std::error_code ec;
     std::filesystem::path real = target;
     if (std::filesystem::is_symlink(target, ec)) {

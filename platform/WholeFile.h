@@ -33,7 +33,8 @@ enum class ReplaceResult {
 // stays whole until the new one is complete. The new file keeps the permissions of the one it
 // replaces. A symbolic link as target is followed: the file it names is replaced, the link stays.
 // No temporary file is left behind.
-ReplaceResult ReplaceFileWith(const std::filesystem::path& target, const std::function<bool(std::FILE*)>& write);
+ReplaceResult ReplaceFileWith(const std::filesystem::path& target,
+                              const std::function<bool(std::FILE*)>& write);
 
 // ReplaceFileWith for content held in memory.
 ReplaceResult ReplaceFileContent(const std::filesystem::path& target, std::string_view content);

@@ -162,8 +162,9 @@ void BM_WriteXtf1Volume(benchmark::State& state) {
         state.SkipWithError("the raw data file cannot be read");
         return;
     }
-    const std::size_t bytes = reader.Pings().size() * (quillfen::kXtfPingHeaderSize + quillfen::kXtfPayload1Size) +
-                              (reader.Attitudes().size() + reader.Fixes().size()) * quillfen::kXtfPacketSize;
+    const std::size_t bytes =
+        reader.Pings().size() * (quillfen::kXtfPingHeaderSize + quillfen::kXtfPayload1Size) +
+        (reader.Attitudes().size() + reader.Fixes().size()) * quillfen::kXtfPacketSize;
     reader.ClearLists();
     const std::vector<std::uint8_t> block(quillfen::kXtfPingHeaderSize + quillfen::kXtfPayload1Size, 0x5A);
     for (auto _ : state) {

@@ -2,7 +2,8 @@
 
 namespace marivane {
 
-AcquisitionPipeline::AcquisitionPipeline(AcquisitionEngine& engine, const geodesy::CCoordinateCal& coordinates,
+AcquisitionPipeline::AcquisitionPipeline(AcquisitionEngine& engine,
+                                         const geodesy::CCoordinateCal& coordinates,
                                          platform::MessageSink& sink, const platform::Clock& clock)
     : engine_(engine),
       clock_(clock),
@@ -15,7 +16,8 @@ AcquisitionPipeline::AcquisitionPipeline(AcquisitionEngine& engine, const geodes
                 [this](std::uint32_t) {
                     // A start while the threads still run (never offered by the commands) must not
                     // pull the receiving side's state from under the receive thread.
-                    if (!link_.Running()) ClearForStart();
+                    if (!link_.Running())
+                        ClearForStart();
                 },
                 [this](bool surveying) {
                     engine_.surveyState.Set(surveying ? SurveyState::Surveying() : SurveyState::Idle());

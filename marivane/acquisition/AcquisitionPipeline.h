@@ -22,7 +22,7 @@ class CCoordinateCal;
 namespace marivane {
 
 class AcquisitionPipeline {
-public:
+  public:
     // None of the arguments is owned; they outlive the pipeline. The coordinate calculator is only
     // reloaded while acquisition is stopped.
     AcquisitionPipeline(AcquisitionEngine& engine, const geodesy::CCoordinateCal& coordinates,
@@ -49,7 +49,7 @@ public:
     // that read files). `continuing` false starts a new stream. Returns what stays buffered.
     std::size_t FeedRecorded(std::uint8_t* buffer, std::size_t fill, bool continuing);
 
-private:
+  private:
     AcquisitionEngine& engine_;
     const platform::Clock& clock_;
     SoundVelocity sound_;

@@ -9,7 +9,7 @@ namespace marivane {
 
 template <typename T>
 class Guarded {
-public:
+  public:
     Guarded() = default;
     explicit Guarded(T value) : value_(std::move(value)) {}
     Guarded(const Guarded&) = delete;
@@ -41,7 +41,7 @@ public:
         return out;
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     T value_{};
 };

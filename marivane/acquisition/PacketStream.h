@@ -9,9 +9,9 @@ namespace marivane {
 
 // Status bits of a framing call.
 enum : unsigned {
-    kFrameHeaderFound = 1u << 0,   // a header was found or is pending
-    kFrameGoodPacket = 1u << 1,    // a packet with a good tail was taken
-    kFramePacketRemoved = 1u << 2, // a packet was removed
+    kFrameHeaderFound = 1u << 0,    // a header was found or is pending
+    kFrameGoodPacket = 1u << 1,     // a packet with a good tail was taken
+    kFramePacketRemoved = 1u << 2,  // a packet was removed
 };
 
 struct FrameResult {
@@ -20,7 +20,7 @@ struct FrameResult {
 };
 
 class PacketStream {
-public:
+  public:
     virtual ~PacketStream() = default;
     // Consumes complete packets from buffer[0, fill) and moves what is left to the front.
     // `continuing` false forgets any header found in an earlier call.

@@ -36,7 +36,7 @@ struct SonarLinkHooks {
 };
 
 class SonarLink {
-public:
+  public:
     static constexpr std::size_t kReceiveBufferSize = 16 * 1024 * 1024;  // 16,777,216
     static constexpr std::size_t kOverflowFill = 0xFF0000;               // above this, discard all
     static constexpr std::size_t kReceiveChunk = 65536;
@@ -72,7 +72,7 @@ public:
     // Connect attempts since construction, successful or not.
     std::uint64_t ConnectAttempts() const { return attempts_.load(); }
 
-private:
+  private:
     // A worker thread with its events: run (manual reset) keeps it working, stop (auto reset) ends
     // it, finished (auto reset) says it has ended.
     struct ThreadControl {

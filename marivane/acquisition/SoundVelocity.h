@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "beamora/Beamora.h"
-#include "platform/FileStatus.h"
 #include "marivane/acquisition/SoundVelocitySettings.h"
 #include "marivane/acquisition/SvpFile.h"
+#include "platform/FileStatus.h"
 
 namespace marivane {
 

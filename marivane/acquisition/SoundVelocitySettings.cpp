@@ -9,7 +9,7 @@
 namespace marivane {
 
 platform::FileStatus ReadSoundVelocitySettings(const std::filesystem::path& settingsFile,
-                                     SoundVelocitySettings& settings) {
+                                               SoundVelocitySettings& settings) {
     const std::optional<platform::ProfileText> profile = platform::ProfileText::Load(settingsFile);
     if (!profile) {
         const std::string shown = settingsFile.string();

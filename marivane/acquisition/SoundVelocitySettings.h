@@ -33,7 +33,7 @@ struct SoundVelocitySettings {
 // read leaves `settings` as it was and gives the text of the fault (shown as a warning with OK and
 // Cancel).
 platform::FileStatus ReadSoundVelocitySettings(const std::filesystem::path& settingsFile,
-                                     SoundVelocitySettings& settings);
+                                               SoundVelocitySettings& settings);
 
 // Writes the source and the key of that source (the velocity with "%f"); false when a key could not
 // be written.

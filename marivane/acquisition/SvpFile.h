@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "beamora/Beamora.h"
-#include "platform/FileStatus.h"
 #include "platform/BilingualText.h"
+#include "platform/FileStatus.h"
 
 namespace marivane {
 

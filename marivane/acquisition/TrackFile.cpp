@@ -124,8 +124,9 @@ platform::FileStatus LoadTrackFile(LoadedTrackList& list, const std::filesystem:
     std::optional<std::vector<TrackPoint>> points = ReadTrackFile(path);
     if (!points) {
         const std::string shownPath = path.string();
-        return platform::FileStatus::Failed({platform::FormatMessageText("打开\"%s\"文件失败", shownPath),
-                                   platform::FormatMessageText("Failed to open the file\"%s\"", shownPath)});
+        return platform::FileStatus::Failed(
+            {platform::FormatMessageText("打开\"%s\"文件失败", shownPath),
+             platform::FormatMessageText("Failed to open the file\"%s\"", shownPath)});
     }
     list.push_back(LoadedTrack{path, shown, std::move(*points)});
     return {};

@@ -12,9 +12,9 @@
 #include <span>
 #include <vector>
 
-#include "platform/FileStatus.h"
 #include "marivane/acquisition/LockedAppendFile.h"
 #include "marivane/acquisition/Records.h"
+#include "platform/FileStatus.h"
 
 namespace marivane {
 

@@ -62,7 +62,8 @@ std::optional<LoadedMatrix> ReadGrid(const std::filesystem::path& path, const De
 
 }  // namespace
 
-platform::FileResult<LoadedMatrix> ReadMatrixFile(const std::filesystem::path& path, const DepthColourTable& colours) {
+platform::FileResult<LoadedMatrix> ReadMatrixFile(const std::filesystem::path& path,
+                                                  const DepthColourTable& colours) {
     std::optional<LoadedMatrix> grid = ReadGrid(path, colours);
     if (!grid)
         return platform::FileStatus::Failed(
@@ -98,7 +99,8 @@ MatrixClear ClearMatrixData(LoadedMatrix& entry) {
     if (!entry.matrix.Valid())
         return {MatrixClearResult::NoGrid, {}};
     if (!WriteEmptyMatrixFile(entry.path, entry.header, entry.matrix.CellCount()))
-        return {MatrixClearResult::Failed, platform::FileStatus::Failed({kMatrixSaveFailedZh, kMatrixSaveFailedEn})};
+        return {MatrixClearResult::Failed,
+                platform::FileStatus::Failed({kMatrixSaveFailedZh, kMatrixSaveFailedEn})};
     entry.matrix.Clear();
     entry.serial = NextSerial();
     return {MatrixClearResult::Cleared, {}};

@@ -32,7 +32,8 @@ using LoadedMatrixList = std::vector<LoadedMatrix>;
 // ("rb+"), its header is incomplete, the cells the header promises are not all there, or memory for
 // them runs out, the failure says "Failed to read the matrix file <path> !". A header that describes
 // no grid gives an entry without a grid (nothing to draw or feed).
-platform::FileResult<LoadedMatrix> ReadMatrixFile(const std::filesystem::path& path, const DepthColourTable& colours);
+platform::FileResult<LoadedMatrix> ReadMatrixFile(const std::filesystem::path& path,
+                                                  const DepthColourTable& colours);
 
 enum class MatrixLoadResult {
     Loaded,             // the grid is in the list, its cells read and coloured

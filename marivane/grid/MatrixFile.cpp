@@ -114,7 +114,8 @@ std::string SizeFigureText(const MatrixSizeFigures& figures) {
 platform::FileStatus CheckCellCount(const MatrixHeader& header) {
     if (ComputeSizeFigures(header).withinLimit)
         return {};
-    return platform::FileStatus::Failed({kMatrixTooManyCellsZh, kMatrixTooManyCellsEn}, platform::kBoxWarning);
+    return platform::FileStatus::Failed({kMatrixTooManyCellsZh, kMatrixTooManyCellsEn},
+                                        platform::kBoxWarning);
 }
 
 bool WriteEmptyMatrixFile(const std::filesystem::path& path, const MatrixHeader& header,

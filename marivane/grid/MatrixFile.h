@@ -18,8 +18,8 @@
 #include <span>
 #include <string>
 
-#include "platform/FileStatus.h"
 #include "marivane/lines/PlanPoint.h"
+#include "platform/FileStatus.h"
 
 namespace marivane {
 

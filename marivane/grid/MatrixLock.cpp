@@ -122,7 +122,8 @@ platform::FileStatus MatrixLock::Lock(int index, const LoadedMatrixList& list, b
     if (recording) {
         status.AddMessagesOf(Close(list));
         if (!OpenFile(list[static_cast<std::size_t>(index)]))
-            status.AddMessagesOf(platform::FileStatus::Failed({kMatrixOpenFailedZh, kMatrixLockOpenFailedEn}));
+            status.AddMessagesOf(
+                platform::FileStatus::Failed({kMatrixOpenFailedZh, kMatrixLockOpenFailedEn}));
     }
     return status;
 }
@@ -138,7 +139,8 @@ MatrixLock::RecordingOpen MatrixLock::OpenForRecording(const LoadedMatrixList& l
     if (file_)
         return {OpenResult::AlreadyOpen, {}};
     if (!OpenFile(list[static_cast<std::size_t>(index_)]))
-        return {OpenResult::Failed, platform::FileStatus::Failed({kMatrixOpenFailedZh, kMatrixRecordOpenFailedEn})};
+        return {OpenResult::Failed,
+                platform::FileStatus::Failed({kMatrixOpenFailedZh, kMatrixRecordOpenFailedEn})};
     return {OpenResult::Opened, {}};
 }
 

@@ -83,11 +83,12 @@ bool RemoveBorderFile(LoadedBorderFiles& loaded, const std::filesystem::path& pa
 }
 
 platform::FileStatus LoadBorderFileForDisplay(LoadedBorderFiles& loaded, const std::filesystem::path& path,
-                                    bool shown) {
+                                              bool shown) {
     RemoveBorderFile(loaded, path);
     const std::optional<std::string> text = platform::ReadWholeFile(path);
     if (!text)
-        return platform::FileStatus::Failed(platform::WithValue(lines_detail::kDisplayReadFailed, path.string()));
+        return platform::FileStatus::Failed(
+            platform::WithValue(lines_detail::kDisplayReadFailed, path.string()));
     loaded.push_back(BorderFileEntry{path, shown, ParseBrdForDisplay(*text)});
     return {};
 }

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/FileStatus.h"
 #include "marivane/lines/PlanPoint.h"
+#include "platform/FileStatus.h"
 
 namespace marivane {
 
@@ -49,6 +49,7 @@ bool RemoveBorderFile(LoadedBorderFiles& loaded, const std::filesystem::path& pa
 // The display reader, the loader of border files for the project: removes any entry with the same
 // path, reads the file and appends {path, shown, points}. When the file cannot be opened the status
 // says "Failed to read the file "<path>".", nothing is appended and a removed entry stays removed.
-platform::FileStatus LoadBorderFileForDisplay(LoadedBorderFiles& loaded, const std::filesystem::path& path, bool shown);
+platform::FileStatus LoadBorderFileForDisplay(LoadedBorderFiles& loaded, const std::filesystem::path& path,
+                                              bool shown);
 
 }  // namespace marivane

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "marivane/lines/EditorPorts.h"
-#include "platform/FileStatus.h"
 #include "marivane/lines/PointText.h"
+#include "platform/FileStatus.h"
 
 namespace marivane {
 

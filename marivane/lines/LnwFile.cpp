@@ -88,8 +88,9 @@ std::string FormatLnw(std::span<const SurveyLine> lines) {
 
 platform::FileStatus WriteLnw(const std::filesystem::path& path, std::span<const SurveyLine> lines) {
     if (lines.size() > static_cast<std::size_t>(kMaxLinesPerLnwFile))
-        return platform::FileStatus::Failed({"测线数目超过65535条，文件未保存！",
-                                   "A line file holds at most 65535 lines; the file was not saved!"});
+        return platform::FileStatus::Failed(
+            {"测线数目超过65535条，文件未保存！",
+             "A line file holds at most 65535 lines; the file was not saved!"});
     return WriteTextFile(path, FormatLnw(lines));
 }
 
@@ -102,14 +103,17 @@ platform::FileResult<std::vector<SurveyLine>> ReadLnwIntoEditor(const std::files
         case LnwStatus::Ok:
             break;
         case LnwStatus::BadKeyword:
-            return platform::FileStatus::Failed({std::string(kKeywordErrorChinese), std::string(kKeywordErrorEnglish)});
+            return platform::FileStatus::Failed(
+                {std::string(kKeywordErrorChinese), std::string(kKeywordErrorEnglish)});
         case LnwStatus::BadCount:
-            return platform::FileStatus::Failed({std::string(kCountErrorChinese), std::string(kCountErrorEnglish)});
+            return platform::FileStatus::Failed(
+                {std::string(kCountErrorChinese), std::string(kCountErrorEnglish)});
     }
     return std::move(content.lines);
 }
 
-platform::FileStatus LoadLineFileForDisplay(LoadedLineFiles& loaded, const std::filesystem::path& path, bool shown) {
+platform::FileStatus LoadLineFileForDisplay(LoadedLineFiles& loaded, const std::filesystem::path& path,
+                                            bool shown) {
     // The current line follows its file to the end of the list when that file is reloaded.
     const int previous = FindLineFile(loaded, path);
     const bool carriesCurrent = previous >= 0 && loaded.current.file == previous;
@@ -118,7 +122,8 @@ platform::FileStatus LoadLineFileForDisplay(LoadedLineFiles& loaded, const std::
 
     const std::optional<std::string> text = platform::ReadWholeFile(path);
     if (!text)
-        return platform::FileStatus::Failed(platform::WithValue(lines_detail::kDisplayReadFailed, path.string()));
+        return platform::FileStatus::Failed(
+            platform::WithValue(lines_detail::kDisplayReadFailed, path.string()));
     LnwContent content = ParseLnw(*text);
     if (content.status != LnwStatus::Ok)
         return platform::FileStatus::Failed(

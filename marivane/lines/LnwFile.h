@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/FileStatus.h"
 #include "marivane/lines/SurveyLines.h"
+#include "platform/FileStatus.h"
 
 namespace marivane {
 
@@ -62,6 +62,7 @@ platform::FileResult<std::vector<SurveyLine>> ReadLnwIntoEditor(const std::files
 // failure says "Failed to read the file "<path>".") or is not a line file ("Line file format error";
 // in Chinese the editor's two texts) nothing is appended and a removed entry stays removed. The current line
 // moves with its entry and is cleared when its entry goes or no longer has that line.
-platform::FileStatus LoadLineFileForDisplay(LoadedLineFiles& loaded, const std::filesystem::path& path, bool shown);
+platform::FileStatus LoadLineFileForDisplay(LoadedLineFiles& loaded, const std::filesystem::path& path,
+                                            bool shown);
 
 }  // namespace marivane

@@ -9,9 +9,9 @@
 
 #include "geodesy/ParaOfGeo.h"
 #include "marivane/acquisition/SoundVelocity.h"
+#include "marivane/messages/UserPrompts.h"
 #include "marivane/shell/AlarmSettings.h"
 #include "marivane/shell/DeviceSettings.h"
-#include "marivane/messages/UserPrompts.h"
 
 namespace marivane {
 

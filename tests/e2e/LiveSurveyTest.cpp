@@ -9,14 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -46,18 +46,19 @@ constexpr Offsets kMotionSensor{0.0f, 0.0f, 0.0f, 0.15f, 0.1f, 0.0f};
 
 void Install(CBeamora& b, bool transducer) {
     if (transducer) {
-        b.SetInstallTransducer(kTransducer.x, kTransducer.y, kTransducer.z, kTransducer.roll, kTransducer.pitch,
-                               kTransducer.yaw, 0.0f);
+        b.SetInstallTransducer(kTransducer.x, kTransducer.y, kTransducer.z, kTransducer.roll,
+                               kTransducer.pitch, kTransducer.yaw, 0.0f);
     }
     b.SetInstallGPS(kAntenna.x, kAntenna.y, kAntenna.z, kAntenna.roll, kAntenna.pitch, kAntenna.yaw, 0.0f);
-    b.SetInstallMRU(kMotionSensor.x, kMotionSensor.y, kMotionSensor.z, kMotionSensor.roll, kMotionSensor.pitch,
-                    kMotionSensor.yaw, 0.0f);
+    b.SetInstallMRU(kMotionSensor.x, kMotionSensor.y, kMotionSensor.z, kMotionSensor.roll,
+                    kMotionSensor.pitch, kMotionSensor.yaw, 0.0f);
 }
 
 // A sonarsim process serving on the loopback interface.
 class Simulator {
-public:
-    Simulator(const fs::path& dir, std::vector<std::string> args) : log_(dir / ("sim" + std::to_string(++count_) + ".log")) {
+  public:
+    Simulator(const fs::path& dir, std::vector<std::string> args)
+        : log_(dir / ("sim" + std::to_string(++count_) + ".log")) {
         std::vector<std::string> argv = {SONARSIM_PATH, "serve", "--bind", "127.0.0.1"};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> cargv;
@@ -67,7 +68,8 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 2, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&pid_, SONARSIM_PATH, &actions, nullptr, cargv.data(), environ) != 0) pid_ = -1;
+        if (posix_spawn(&pid_, SONARSIM_PATH, &actions, nullptr, cargv.data(), environ) != 0)
+            pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
     ~Simulator() { Stop(); }
@@ -81,7 +83,8 @@ public:
             text << in.rdbuf();
             const std::string s = text.str();
             std::smatch m;
-            if (std::regex_search(s, m, listening)) return static_cast<std::uint16_t>(std::stoi(m[1]));
+            if (std::regex_search(s, m, listening))
+                return static_cast<std::uint16_t>(std::stoi(m[1]));
         }
         return 0;
     }
@@ -92,14 +95,15 @@ public:
         return text.str();
     }
     void Stop() {
-        if (pid_ <= 0) return;
+        if (pid_ <= 0)
+            return;
         ::kill(pid_, SIGKILL);
         int status = 0;
         ::waitpid(pid_, &status, 0);
         pid_ = -1;
     }
 
-private:
+  private:
     static inline int count_ = 0;
     fs::path log_;
     pid_t pid_ = -1;
@@ -118,12 +122,13 @@ struct Sounding {
 };
 
 class Collector final : public marivane::PositionedPingConsumer {
-public:
+  public:
     void ConsumePositionedPings(std::span<const marivane::PositionedPing> pings) override {
         for (const auto& p : pings) {
             pingNumbers.push_back(p.pingNumber);
             for (const auto& s : p.solutions) {
-                if (s.valid) soundings.push_back({s.easting, s.northing, s.depth});
+                if (s.valid)
+                    soundings.push_back({s.easting, s.northing, s.depth});
             }
         }
     }
@@ -147,7 +152,8 @@ std::vector<double> TruthDepths(const fs::path& dir, const std::vector<Sounding>
     std::string cmd = std::string(SONARSIM_PATH) + " truth";
     for (const auto& a : sceneArgs) cmd += " " + a;
     cmd += " < " + in.string() + " > " + out.string();
-    if (std::system(cmd.c_str()) != 0) return {};
+    if (std::system(cmd.c_str()) != 0)
+        return {};
     std::vector<double> depths;
     std::ifstream f(out);
     for (double d; f >> d;) depths.push_back(d);
@@ -155,7 +161,7 @@ std::vector<double> TruthDepths(const fs::path& dir, const std::vector<Sounding>
 }
 
 class LiveSurvey : public ::testing::Test {
-protected:
+  protected:
     LiveSurvey() : pipeline_(engine_, coordinates_, sink_) {
         Install(engine_.head1, true);
         Install(engine_.head2, false);
@@ -174,7 +180,8 @@ protected:
                 nextKeepAlive += 500ms;
             }
             pipeline_.Results().OnPingProcessed();
-            if (done && done()) return;
+            if (done && done())
+                return;
             std::this_thread::sleep_for(10ms);
         }
     }
@@ -211,8 +218,10 @@ TEST_F(LiveSurvey, SpareEndpointSoundingsOnTheSeaFloorLostPeerAndReconnect) {
     const auto truth = TruthDepths(dir_.Path(), collector_.soundings, scene);
     ASSERT_EQ(truth.size(), collector_.soundings.size());
     std::vector<double> errors;
-    for (std::size_t i = 0; i < truth.size(); ++i) errors.push_back(std::fabs(collector_.soundings[i].depth - truth[i]));
-    std::nth_element(errors.begin(), errors.begin() + static_cast<std::ptrdiff_t>(errors.size() / 2), errors.end());
+    for (std::size_t i = 0; i < truth.size(); ++i)
+        errors.push_back(std::fabs(collector_.soundings[i].depth - truth[i]));
+    std::nth_element(errors.begin(), errors.begin() + static_cast<std::ptrdiff_t>(errors.size() / 2),
+                     errors.end());
     EXPECT_LT(errors[errors.size() / 2], 0.01) << "median depth error over " << errors.size() << " soundings";
 
     // The sonar vanishes: the keep-alive notices within about a second.
@@ -254,16 +263,20 @@ TEST_F(LiveSurvey, FaultyStreamDecodesEachGoodPacketOnce) {
     std::string line;
     std::uint64_t goodPings = 0, safeGoodPings = 0, flaggedPings = 0;
     while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
+        if (line.empty() || line[0] == '#')
+            continue;
         std::istringstream fields(line);
         std::uint64_t offset = 0, length = 0;
         std::string type, fate;
         int risk = 0;
-        if (!(fields >> offset >> length >> type >> fate >> risk)) continue;
-        if (type != "3000") continue;
+        if (!(fields >> offset >> length >> type >> fate >> risk))
+            continue;
+        if (type != "3000")
+            continue;
         if (fate == "good") {
             ++goodPings;
-            if (risk == 0) ++safeGoodPings;
+            if (risk == 0)
+                ++safeGoodPings;
         } else if (fate == "flag0" || fate == "flag1") {
             ++flaggedPings;
         }
@@ -285,8 +298,8 @@ TEST_F(LiveSurvey, FaultyStreamDecodesEachGoodPacketOnce) {
     // Every positioned ping is a distinct good one: no duplicate, no flagged or broken packet decoded.
     pipeline_.Results().OnPingProcessed();
     const auto& numbers = collector_.pingNumbers;
-    EXPECT_TRUE(std::adjacent_find(numbers.begin(), numbers.end(),
-                                   [](auto a, auto b) { return b <= a; }) == numbers.end());
+    EXPECT_TRUE(std::adjacent_find(numbers.begin(), numbers.end(), [](auto a, auto b) { return b <= a; }) ==
+                numbers.end());
     EXPECT_LE(numbers.size(), goodPings);
     // Pings near the end may still wait for motion data newer than them.
     EXPECT_GE(numbers.size() + 5, safeGoodPings);

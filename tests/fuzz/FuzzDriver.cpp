@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 namespace {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed) : state_(seed ? seed : 0x9E3779B97F4A7C15ULL) {}
     std::uint64_t Next() {
         state_ ^= state_ << 13;
@@ -27,7 +27,7 @@ public:
     }
     std::size_t Below(std::size_t n) { return n == 0 ? 0 : static_cast<std::size_t>(Next() % n); }
 
-private:
+  private:
     std::uint64_t state_;
 };
 
@@ -42,18 +42,20 @@ void Run(const std::vector<std::uint8_t>& input) {
     LLVMFuzzerTestOneInput(exact.empty() ? nullptr : exact.data(), exact.size());
 }
 
-std::vector<std::uint8_t> Mutate(const std::vector<std::uint8_t>& seed, const std::vector<std::uint8_t>& other,
-                                 Random& rng) {
+std::vector<std::uint8_t> Mutate(const std::vector<std::uint8_t>& seed,
+                                 const std::vector<std::uint8_t>& other, Random& rng) {
     std::vector<std::uint8_t> m(seed);
     const std::size_t edits = 1 + rng.Below(4);
     for (std::size_t e = 0; e < edits; ++e) {
         switch (rng.Below(6)) {
             case 0:  // flip a bit
-                if (!m.empty()) m[rng.Below(m.size())] ^= static_cast<std::uint8_t>(1u << rng.Below(8));
+                if (!m.empty())
+                    m[rng.Below(m.size())] ^= static_cast<std::uint8_t>(1u << rng.Below(8));
                 break;
             case 1:  // set a byte to an interesting value
                 if (!m.empty()) {
-                    static const std::uint8_t kValues[] = {0x00, 0xFF, 0x7F, 0x80, '\n', '=', '[', ']', '-', '9'};
+                    static const std::uint8_t kValues[] = {0x00, 0xFF, 0x7F, 0x80, '\n',
+                                                           '=',  '[',  ']',  '-',  '9'};
                     m[rng.Below(m.size())] = kValues[rng.Below(sizeof kValues)];
                 }
                 break;
@@ -101,7 +103,8 @@ int main(int argc, char** argv) {
         std::error_code ec;
         if (std::filesystem::is_directory(arg, ec)) {
             for (const auto& entry : std::filesystem::recursive_directory_iterator(arg)) {
-                if (entry.is_regular_file()) files.push_back(entry.path());
+                if (entry.is_regular_file())
+                    files.push_back(entry.path());
             }
         } else if (std::filesystem::is_regular_file(arg, ec)) {
             files.push_back(arg);

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "marivane/grid/MatrixFile.h"
-#include "platform/FileStatus.h"
 #include "platform/Binary.h"
+#include "platform/FileStatus.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TempFolder.h"
 

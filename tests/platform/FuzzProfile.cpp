@@ -14,8 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)profile.Value("DisplaySet", key);
     profile.Set("ParaOfGeo", "Version", "002.000");
     profile.Set("NewSection", "Key", " padded ");
-    if (profile.Value("ParaOfGeo", "Version") != "002.000") __builtin_trap();
-    if (profile.Value("NewSection", "key") != " padded ") __builtin_trap();
+    if (profile.Value("ParaOfGeo", "Version") != "002.000")
+        __builtin_trap();
+    if (profile.Value("NewSection", "key") != " padded ")
+        __builtin_trap();
     profile.RemoveKey("ParaOfGeo", "Version");
     profile.RemoveSection("Other");
     return 0;

@@ -13,7 +13,8 @@ TEST(Message, LanguagePicksTheTextAndThePresenterAnswers) {
     platform::SetMessagePresenter(&rec);
     platform::SetMessageCaption("Suite");
     platform::SetMessageLanguageEnglish(false);
-    EXPECT_EQ(platform::ShowBilingualMessage("中文", "English", platform::kBoxConfirm), platform::MessageAnswer::No);
+    EXPECT_EQ(platform::ShowBilingualMessage("中文", "English", platform::kBoxConfirm),
+              platform::MessageAnswer::No);
     platform::SetMessageLanguageEnglish(true);
     platform::ShowBilingualMessage("中文", "English", platform::kBoxError);
     platform::SetMessagePresenter(nullptr);
@@ -26,7 +27,8 @@ TEST(Message, LanguagePicksTheTextAndThePresenterAnswers) {
     EXPECT_EQ(shown[1].caption, "Suite");
     EXPECT_EQ(shown[1].boxType, 0x31u);
     // The default presenter answers the affirmative button of the box.
-    EXPECT_EQ(platform::ShowBilingualMessage("是", "yes?", platform::kBoxConfirm), platform::MessageAnswer::Yes);
+    EXPECT_EQ(platform::ShowBilingualMessage("是", "yes?", platform::kBoxConfirm),
+              platform::MessageAnswer::Yes);
 }
 
 TEST(Message, FormatMessageText) {

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 using platform::ProfileText;
 
 class ProfileFile : public ::testing::Test {
-protected:
+  protected:
     void Put(const std::string& text) { testsupport::WriteFile(file_, text); }
     std::string Get() const { return testsupport::ReadFile(file_); }
     testsupport::TempFolder folder_{"profile"};
@@ -74,9 +74,9 @@ TEST(ProfileText, SetKeepsEveryOtherLine) {
         "\r\n"
         "[B]\r\n"
         "two=2\r\n");
-    p.Set("a", "ONE", "10");    // replace, case-insensitive match
-    p.Set("A", "Three", "3");   // new key after the last entry of A, before the blank line
-    p.Set("C", "Four", "4");    // new section at the end
+    p.Set("a", "ONE", "10");   // replace, case-insensitive match
+    p.Set("A", "Three", "3");  // new key after the last entry of A, before the blank line
+    p.Set("C", "Four", "4");   // new section at the end
     EXPECT_EQ(p.Text(),
               "# hand-edited\r\n"
               "[A]\r\n"
@@ -102,8 +102,15 @@ TEST(ProfileText, SetOnATextWithoutFinalLineBreak) {
 }
 
 TEST(ProfileText, WrittenValuesReadBackUnchanged) {
-    const std::string values[] = {"",          "0",           "-12.500000",   " leading", "trailing ",
-                                  "\tboth \t", "' 000000000000'", "a=b=c",  "中文路径\\文件.ini",
+    const std::string values[] = {"",
+                                  "0",
+                                  "-12.500000",
+                                  " leading",
+                                  "trailing ",
+                                  "\tboth \t",
+                                  "' 000000000000'",
+                                  "a=b=c",
+                                  "中文路径\\文件.ini",
                                   "\"x\" y"};
     for (const auto& v : values) {
         ProfileText p;
@@ -138,7 +145,8 @@ TEST_F(ProfileFile, WriteThroughCreatesAndPreserves) {
     EXPECT_TRUE(platform::WriteProfileString(file_, "displayset", "BSHOWTRACK", "false"));
     EXPECT_TRUE(platform::WriteProfileString(file_, "DisplaySet", "nNew", "5"));
     EXPECT_EQ(Get(),
-              "; made by another program\r\n[DisplaySet]\r\nBSHOWTRACK=false\r\nnNew=5\r\n\r\n[Other]\r\nKeep=Me\r\n");
+              "; made by another "
+              "program\r\n[DisplaySet]\r\nBSHOWTRACK=false\r\nnNew=5\r\n\r\n[Other]\r\nKeep=Me\r\n");
     EXPECT_EQ(platform::GetProfileString(file_, "Other", "Keep", ""), "Me");
     EXPECT_TRUE(platform::DeleteProfileKey(file_, "DisplaySet", "nNew"));
     EXPECT_FALSE(platform::ReadProfileValue(file_, "DisplaySet", "nNew").has_value());

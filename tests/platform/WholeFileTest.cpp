@@ -95,7 +95,8 @@ TEST(ReplaceFile, CopyReplacesTheTargetOrLeavesIt) {
 
 TEST(BilingualText, SubstitutesTheFirstPlaceholderOfBothFormsAndJoins) {
     const platform::BilingualText text{"文件%s失败%s", "File %s failed %s"};
-    EXPECT_EQ(platform::WithValue(text, "a.lnw"), (platform::BilingualText{"文件a.lnw失败%s", "File a.lnw failed %s"}));
+    EXPECT_EQ(platform::WithValue(text, "a.lnw"),
+              (platform::BilingualText{"文件a.lnw失败%s", "File a.lnw failed %s"}));
     EXPECT_EQ(platform::WithValue({"无", "none"}, "x"), (platform::BilingualText{"无", "none"}));
     EXPECT_EQ(platform::FormatMessageText("%s", "%s"), "%s");  // the value is not substituted again
     const platform::BilingualText a{"甲", "A"}, b{"乙", "B"};

@@ -38,7 +38,7 @@ bool WaitUntil(Pred done, std::chrono::milliseconds timeout = 3s) {
 // A port bound on the loopback address that does not listen: connecting to it is refused at once, and
 // nobody else can take the port while this lives.
 class RefusingPort {
-public:
+  public:
     RefusingPort() : socket_(platform::Socket::CreateTcp()) {
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -50,7 +50,7 @@ public:
     }
     std::uint16_t Port() const { return port_; }
 
-private:
+  private:
     platform::Socket socket_;
     std::uint16_t port_ = 0;
 };
@@ -58,7 +58,7 @@ private:
 // A listening port whose accept queue is full: the system drops further connection requests, so a
 // connect to it stays in progress without an answer.
 class SilentPort {
-public:
+  public:
     SilentPort() : listener_(platform::ListeningSocket::Listen(kAddress, 0, 0)) {
         if (!listener_.Valid())
             return;
@@ -76,7 +76,7 @@ public:
     bool Silent() const { return silent_; }
     std::uint16_t Port() const { return listener_.Port(); }
 
-private:
+  private:
     platform::ListeningSocket listener_;
     std::vector<platform::Socket> fillers_;
     bool silent_ = false;

@@ -353,19 +353,21 @@ TEST(RawReaderPing, ShortPingsWithoutATableRepeatThePreviousAngles) {
         Put<std::uint16_t>(p, 70, static_cast<std::uint16_t>(beams));
         Put<float>(p, 72, 5.0f);  // tilted: no table for mode 0
         Put<float>(p, 80, 2e-5f);
-        for (std::size_t i = 0; i < beams; ++i) Put<std::uint16_t>(p, 84 + 2 * i, static_cast<std::uint16_t>(10 + i));
+        for (std::size_t i = 0; i < beams; ++i)
+            Put<std::uint16_t>(p, 84 + 2 * i, static_cast<std::uint16_t>(10 + i));
         return p;
     };
     const PingSpec full = Ping(Clock{}.Plus(1), 1);  // angles -45, 0, 45
-    const Bytes duplicate = shortPing(1, 9, 1);       // same time as the full ping: refused
-    Opened o = Open(BinaryFile({shortPing(0, 8, 3), FullPing(full), duplicate, shortPing(2, 2, 2),
-                                shortPing(3, 3, 3)}));
+    const Bytes duplicate = shortPing(1, 9, 1);      // same time as the full ping: refused
+    Opened o = Open(
+        BinaryFile({shortPing(0, 8, 3), FullPing(full), duplicate, shortPing(2, 2, 2), shortPing(3, 3, 3)}));
     ASSERT_EQ(o->Pings().size(), 4u);
     const std::vector<std::vector<float>> expected = {
         {0, 0, 0, 0}, {-45, 0, 45, 0}, {-45, 0, 0, 0}, {-45, 0, 0, 0}};
     for (const std::size_t index : {3u, 0u, 2u, 1u}) {
         const quillfen::PingBeams b = o->BeamsOf(index);
-        for (std::size_t i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(b.angle[i], expected[index][i]) << index << " " << i;
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_FLOAT_EQ(b.angle[i], expected[index][i]) << index << " " << i;
     }
     EXPECT_FLOAT_EQ(o->BeamsOf(3).travelTime[2], 12 * 2e-5f * 0.5f);
     EXPECT_FLOAT_EQ(o->BeamsOf(2).travelTime[2], 0.0f);

@@ -23,7 +23,8 @@ struct ShownMessage {
 
 class MessageRecorder final : public platform::MessagePresenter {
   public:
-    explicit MessageRecorder(platform::MessageAnswer answer = platform::MessageAnswer::Ok) : answer_(answer) {}
+    explicit MessageRecorder(platform::MessageAnswer answer = platform::MessageAnswer::Ok)
+        : answer_(answer) {}
 
     platform::MessageAnswer Present(std::string_view text, std::string_view caption, unsigned boxType,
                                     bool english) override {

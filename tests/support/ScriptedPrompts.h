@@ -34,7 +34,8 @@ class ScriptedPrompts final : public marivane::UserPrompts {
   public:
     using marivane::UserPrompts::Ask;
 
-    platform::MessageAnswer Ask(std::string_view chinese, std::string_view english, unsigned boxType) override {
+    platform::MessageAnswer Ask(std::string_view chinese, std::string_view english,
+                                unsigned boxType) override {
         asked.push_back({std::string(chinese), std::string(english), boxType});
         if (answers.empty()) {
             ADD_FAILURE() << "unexpected question: " << english;

@@ -36,8 +36,9 @@ class TempFolder {
     // A new folder under $TMPDIR (or /tmp) whose name starts with `prefix`.
     explicit TempFolder(std::string_view prefix = "suite") {
         const char* base = std::getenv("TMPDIR");
-        std::filesystem::path pattern = std::filesystem::path(base != nullptr && *base != '\0' ? base : "/tmp") /
-                                        (std::string(prefix) + "-XXXXXX");
+        std::filesystem::path pattern =
+            std::filesystem::path(base != nullptr && *base != '\0' ? base : "/tmp") /
+            (std::string(prefix) + "-XXXXXX");
         std::string buffer = pattern.string();
         if (::mkdtemp(buffer.data()) == nullptr)
             throw std::runtime_error("cannot create a temporary folder from " + pattern.string());

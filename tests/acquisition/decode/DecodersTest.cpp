@@ -13,6 +13,8 @@
 #include "marivane/acquisition/TrackFile.h"
 #include "marivane/messages/WindowMessages.h"
 
+#include "tests/support/TempFolder.h"
+
 namespace {
 
 using namespace testpackets;
@@ -399,9 +401,8 @@ TEST_F(DecodersTest, RejectedFixStillSetsTheLastFixTime) {
 }
 
 TEST_F(DecodersTest, TrackPointAboutOnceASecondAndIntoTheOpenTrackFile) {
-    const auto path =
-        std::filesystem::temp_directory_path() / ("decoders_track_" + std::to_string(::getpid()) + ".tra");
-    std::filesystem::remove(path);
+    const testsupport::TempFolder folder("decoders_track");
+    const auto path = folder / "track.tra";
     marivane::TrackRecorder track;
     ASSERT_EQ(track.Open(path), marivane::RecordingOpenResult::Opened);
     rig_.decoders.SetTrackRecorder(&track);
@@ -424,7 +425,6 @@ TEST_F(DecodersTest, TrackPointAboutOnceASecondAndIntoTheOpenTrackFile) {
     ASSERT_EQ(points->size(), 3u);
     EXPECT_DOUBLE_EQ(points->back().antennaEasting, rig_.engine.trackList.Copy().back().antennaEasting);
     EXPECT_EQ(rig_.engine.fixHistory.Copy().size(), 7u);
-    std::filesystem::remove(path);
 }
 
 TEST_F(DecodersTest, TrackPointTakesTheTransducerFromTheCurrentMotion) {

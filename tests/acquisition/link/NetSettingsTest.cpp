@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/TempFolder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -14,15 +16,10 @@ using marivane::NetSettings;
 using marivane::ReadNetSettings;
 
 class NetSettingsFile : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("netcfg_test_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    void Put(const std::string& text) { std::ofstream(dir_ / "NetCfg.ini", std::ios::binary) << text; }
-    fs::path dir_;
+  protected:
+    void Put(const std::string& text) { testsupport::WriteFile(dir_ / "NetCfg.ini", text); }
+    testsupport::TempFolder folder_{"netcfg"};
+    fs::path dir_ = folder_.Path();
 };
 
 TEST_F(NetSettingsFile, MissingFileGivesTheDefaultsAndIsNotCreated) {

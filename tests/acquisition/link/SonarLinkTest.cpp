@@ -24,7 +24,7 @@ using platform::TcpServer;
 // The framer's place: records every call. Consuming, it takes all bytes each time; keeping, it leaves
 // them all in the buffer, as a framer does while it waits for the rest of a long packet.
 class RecordingStream final : public marivane::PacketStream {
-public:
+  public:
     struct Call {
         std::size_t fill;
         bool continuing;
@@ -54,7 +54,7 @@ public:
         return bytes_.size();
     }
 
-private:
+  private:
     const bool consume_;
     mutable std::mutex mutex_;
     std::vector<Call> calls_;
@@ -118,7 +118,7 @@ std::chrono::milliseconds TimeOf(const std::function<void()>& f) {
 }
 
 class SonarLinkTest : public ::testing::Test {
-protected:
+  protected:
     platform::FixedClock clock_{platform::LocalDateTime{2024, 5, 6, 10, 20, 30, 0}};
     static constexpr std::uint32_t kNow = 10 * 3600 + 20 * 60 + 30;
     HookLog log_;

@@ -11,6 +11,7 @@
 #include "platform/Message.h"
 #include "platform/Profile.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -31,23 +32,8 @@ bool Shown(const platform::FileStatus& status) {
 
 class SoundVelocityTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("svp_") + info->test_suite_name() + "_" + info->name();
-        for (char& ch : name) {
-            if (ch == '/')
-                ch = '_';
-        }
-        dir_ = fs::path(::testing::TempDir()) / name;
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     fs::path Write(const std::string& name, const std::string& content) {
-        const fs::path path = dir_ / name;
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
+        return folder_.Write(name, content);
     }
 
     // Depth of a vertical beam of one-way time `time` from each of the three objects, transducer at the
@@ -65,7 +51,8 @@ class SoundVelocityTest : public ::testing::Test {
     }
     std::vector<std::string> TakeShown() { return presenter_->TakeTexts(); }
 
-    fs::path dir_;
+    testsupport::TempFolder folder_{"svp"};
+    fs::path dir_ = folder_.Path();
     testsupport::ScopedMessageRecorder presenter_;
     CBeamora head1, head2, track;
     SoundVelocity sv{head1, head2, track};

@@ -19,9 +19,9 @@
 #include "platform/ui/LanguageLibrary.h"
 #include "platform/ui/MessageBoxPresenter.h"
 #include "platform/ui/QtMessageSink.h"
-#include "tests/support/MessageRecorder.h"
 #include "platform/ui/Screenshot.h"
 #include "platform/ui/StartupLocale.h"
+#include "tests/support/MessageRecorder.h"
 
 using platform::MessageAnswer;
 
