@@ -14,6 +14,7 @@
 #include <string>
 
 #include "geodesy/CoordinateCal.h"
+#include "tests/support/CoordinateSettings.h"
 
 namespace geodesy {
 namespace {
@@ -22,18 +23,13 @@ constexpr double kWgs84A = 6378137.0;
 constexpr double kWgs84InvF = 298.257223563;
 constexpr double kWgs84B = 6356752.314245179;  // a (1 - f)
 
-template <std::size_t N>
-void Set(char (&field)[N], const std::string& text) {
-    ASSERT_LT(text.size(), N);
-    std::memset(field, 0, N);
-    std::memcpy(field, text.data(), text.size());
-}
+using testsupport::SetGeoText;
 
 ParaOfGeo Projection(int type, const char* scale, const char* centralMeridian = "117000000000E") {
     ParaOfGeo p;
     p.ProjectionType = type;
-    Set(p.ScaleRadio, scale);
-    Set(p.CentralMeridian, centralMeridian);
+    SetGeoText(p.ScaleRadio, scale);
+    SetGeoText(p.CentralMeridian, centralMeridian);
     return p;
 }
 
@@ -56,9 +52,9 @@ TEST(CoordinateCalLoad, FreshCalculatorHoldsTheDefaultsAndIsNotReady) {
 TEST(CoordinateCalLoad, InverseFlatteningNotAboveLimitKeepsThePreviousSemiMinorAxis) {
     // A first record without a usable flattening keeps WGS-84's semi-minor axis.
     ParaOfGeo p;
-    Set(p.SourceFlattening, "0");
-    Set(p.TargetSemimajor, "6378245.0");
-    Set(p.TargetFlattening, "0.00001");
+    SetGeoText(p.SourceFlattening, "0");
+    SetGeoText(p.TargetSemimajor, "6378245.0");
+    SetGeoText(p.TargetFlattening, "0.00001");
     CCoordinateCal cal;
     cal.Load(p);
     EXPECT_TRUE(cal.IsReady());
@@ -67,12 +63,12 @@ TEST(CoordinateCalLoad, InverseFlatteningNotAboveLimitKeepsThePreviousSemiMinorA
     EXPECT_EQ(cal.Values().targetA, 6378245.0);
 
     // After a Beijing54 target, an inverse flattening of 0 keeps Beijing54's semi-minor axis.
-    Set(p.TargetFlattening, "298.3");
+    SetGeoText(p.TargetFlattening, "298.3");
     cal.Load(p);
     const double beijingB = 6378245.0 - 6378245.0 / 298.3;
     EXPECT_DOUBLE_EQ(cal.Values().targetB, beijingB);
-    Set(p.TargetFlattening, "garbage");
-    Set(p.TargetSemimajor, "6378137.0");
+    SetGeoText(p.TargetFlattening, "garbage");
+    SetGeoText(p.TargetSemimajor, "6378137.0");
     cal.Load(p);
     EXPECT_DOUBLE_EQ(cal.Values().targetB, beijingB);
     EXPECT_EQ(cal.Values().targetA, 6378137.0);
@@ -80,17 +76,17 @@ TEST(CoordinateCalLoad, InverseFlatteningNotAboveLimitKeepsThePreviousSemiMinorA
 
 TEST(CoordinateCalLoad, AngleFieldsOfAnotherLengthTakeTheirDefaults) {
     ParaOfGeo p;
-    Set(p.CentralMeridian, "120000000000");  // 12 characters
-    Set(p.DatumLatitude, "3000000000N");     // 11 characters
-    Set(p.PTransRa, "-00000100000");         // 12 characters
+    SetGeoText(p.CentralMeridian, "120000000000");  // 12 characters
+    SetGeoText(p.DatumLatitude, "3000000000N");     // 11 characters
+    SetGeoText(p.PTransRa, "-00000100000");         // 12 characters
     CCoordinateCal cal;
     cal.Load(p);
     EXPECT_EQ(cal.Values().centralMeridian, 117.0);
     EXPECT_EQ(cal.Values().datumLatitude, 0.0);
     EXPECT_EQ(cal.Values().planeRotation, 0.0);
 
-    Set(p.CentralMeridian, "120300000000W");
-    Set(p.DatumLatitude, "30000000000S");
+    SetGeoText(p.CentralMeridian, "120300000000W");
+    SetGeoText(p.DatumLatitude, "30000000000S");
     cal.Load(p);
     EXPECT_EQ(cal.Values().centralMeridian, -120.5);
     EXPECT_EQ(cal.Values().datumLatitude, -30.0);
@@ -204,7 +200,7 @@ TEST(CoordinateCalTransverseMercator, BothTypesAgreeWithGeographicLib) {
         const GeographicLib::TransverseMercator reference(kWgs84A, 1 / kWgs84InvF, k0);
         CCoordinateCal cal;
         ParaOfGeo p = Projection(type, type == kProjectionUtm ? "0.9996" : "1.0", "117000000000E");
-        Set(p.NorthConst, "1000000.0");
+        SetGeoText(p.NorthConst, "1000000.0");
         cal.Load(p);
         for (const auto& band : kBands) {
             double worstForward = 0;
@@ -275,7 +271,7 @@ TEST(CoordinateCalProjection, LongitudeDifferencesAreFoldedBothWays) {
 TEST(CoordinateCalMercator, AgreesWithGeographicLibForTrueScaleLatitudes) {
     for (const char* datumLatitude : {"00000000000N", "30000000000N", "22300000000S"}) {
         ParaOfGeo p = Projection(kProjectionMercator, "1.0");
-        Set(p.DatumLatitude, datumLatitude);
+        SetGeoText(p.DatumLatitude, datumLatitude);
         CCoordinateCal cal;
         cal.Load(p);
         const double b0 = std::fabs(cal.Values().datumLatitude);
@@ -299,8 +295,8 @@ TEST(CoordinateCalMercator, AgreesWithGeographicLibForTrueScaleLatitudes) {
 
 TEST(CoordinateCalMercator, InverseMeetsTheForwardToRounding) {
     ParaOfGeo p = Projection(kProjectionMercator, "0.9998");
-    Set(p.DatumLatitude, "45000000000N");
-    Set(p.NorthConst, "-200000.0");
+    SetGeoText(p.DatumLatitude, "45000000000N");
+    SetGeoText(p.NorthConst, "-200000.0");
     CCoordinateCal cal;
     cal.Load(p);
     for (double B = -84.0; B <= 84.0; B += 6.0) {

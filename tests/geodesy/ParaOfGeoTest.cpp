@@ -14,6 +14,7 @@
 #include "geodesy/ParaOfGeo.h"
 #include "platform/Message.h"
 #include "platform/Profile.h"
+#include "tests/support/CoordinateSettings.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TempFolder.h"
 
@@ -36,65 +37,61 @@ class TempDir : public ::testing::Test {
     testsupport::TempFolder folder_{"geodesy"};
 };
 
-template <std::size_t N>
-void Set(char (&field)[N], const char* text) {
-    ASSERT_LT(std::strlen(text), N);
-    std::memset(field, 0, N);
-    std::memcpy(field, text, std::strlen(text));
-}
+using testsupport::SetGeoText;
 
 // A record in which every field differs from its default, with texts of full width and a rotation
 // that starts with a blank.
 ParaOfGeo EveryFieldChanged() {
     ParaOfGeo r;
-    Set(r.Version, "002.345");
+    SetGeoText(r.Version, "002.345");
     r.SourceEllipsoid = 2;
-    Set(r.SourceSemimajor, "6378245.0");
-    Set(r.SourceFlattening, "298.3");
+    SetGeoText(r.SourceSemimajor, "6378245.0");
+    SetGeoText(r.SourceFlattening, "298.3");
     r.TargetEllipsoid = 0;
-    Set(r.TargetSemimajor, "6378206.400");
-    Set(r.TargetFlattening, "1234567890123456789012345678901");  // 31 characters, the most a field holds
+    SetGeoText(r.TargetSemimajor, "6378206.400");
+    SetGeoText(r.TargetFlattening,
+               "1234567890123456789012345678901");  // 31 characters, the most a field holds
     r.ProjectionType = 2;
     r.AddBandnumber = 1;
     r.PositiveSouth = 1;
     r.PositiveWest = 1;
-    Set(r.CentralMeridian, "120300000000W");
-    Set(r.NorthConst, "-10000000.0");
-    Set(r.EastConst, "250000.5");
-    Set(r.ScaleRadio, "0.9996");
-    Set(r.ProjectonAltitude, "-12.5");
-    Set(r.DatumLatitude, "22300000000S");
-    Set(r.NorthParallel, "25000000000N");
-    Set(r.SouthParallel, "20000000000N");
-    Set(r.SkewAzimuth, "45");
+    SetGeoText(r.CentralMeridian, "120300000000W");
+    SetGeoText(r.NorthConst, "-10000000.0");
+    SetGeoText(r.EastConst, "250000.5");
+    SetGeoText(r.ScaleRadio, "0.9996");
+    SetGeoText(r.ProjectonAltitude, "-12.5");
+    SetGeoText(r.DatumLatitude, "22300000000S");
+    SetGeoText(r.NorthParallel, "25000000000N");
+    SetGeoText(r.SouthParallel, "20000000000N");
+    SetGeoText(r.SkewAzimuth, "45");
     r.ETransType = 1;
-    Set(r.ETransDx, "-15.415");
-    Set(r.ETransDy, "157.025");
-    Set(r.ETransDz, "94.74");
-    Set(r.ETransRx, "1.465");
-    Set(r.ETransRy, "-0.312");
-    Set(r.ETransRz, "-0.08");
-    Set(r.ETransSc, "-0.838");
+    SetGeoText(r.ETransDx, "-15.415");
+    SetGeoText(r.ETransDy, "157.025");
+    SetGeoText(r.ETransDz, "94.74");
+    SetGeoText(r.ETransRx, "1.465");
+    SetGeoText(r.ETransRy, "-0.312");
+    SetGeoText(r.ETransRz, "-0.08");
+    SetGeoText(r.ETransSc, "-0.838");
     r.PTransType = 1;
     r.PTransNorthDR = 1;
     r.PTransEastDR = 1;
-    Set(r.PTransDx, "1.5");
-    Set(r.PTransDy, "-2.5");
-    Set(r.PTransRa, " 001020300000");
-    Set(r.PTransSc, "1.0001");
-    Set(r.PTransONorth, "3000000");
+    SetGeoText(r.PTransDx, "1.5");
+    SetGeoText(r.PTransDy, "-2.5");
+    SetGeoText(r.PTransRa, " 001020300000");
+    SetGeoText(r.PTransSc, "1.0001");
+    SetGeoText(r.PTransONorth, "3000000");
     r.HFittingType = 3;
-    Set(r.HFittingA, "1.1");
-    Set(r.HFittingB, "2.2e-3");
-    Set(r.HFittingC, "-3.3e-3");
-    Set(r.HFittingD, "4.4e-9");
-    Set(r.HFittingE, "5.5e-9");
-    Set(r.HFittingF, "-6.6e-9");
-    Set(r.HFittingX0, "2500000");
-    Set(r.HFittingY0, "500000");
-    Set(r.CTransDx, "10");
-    Set(r.CTransDy, "20");
-    Set(r.CTransDz, "30");
+    SetGeoText(r.HFittingA, "1.1");
+    SetGeoText(r.HFittingB, "2.2e-3");
+    SetGeoText(r.HFittingC, "-3.3e-3");
+    SetGeoText(r.HFittingD, "4.4e-9");
+    SetGeoText(r.HFittingE, "5.5e-9");
+    SetGeoText(r.HFittingF, "-6.6e-9");
+    SetGeoText(r.HFittingX0, "2500000");
+    SetGeoText(r.HFittingY0, "500000");
+    SetGeoText(r.CTransDx, "10");
+    SetGeoText(r.CTransDy, "20");
+    SetGeoText(r.CTransDz, "30");
     return r;
 }
 
@@ -234,10 +231,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"FortyCharacterTextIsIgnored", "SourceSemimajor=6666666666666666666666666666666666666666\n",
                  nullptr},
         ReadCase{"ThirtyOneCharactersFit", "NorthConst=7777777777777777777777777777777\n",
-                 [](ParaOfGeo& r) { Set(r.NorthConst, k31.c_str()); }},
+                 [](ParaOfGeo& r) { SetGeoText(r.NorthConst, k31.c_str()); }},
         ReadCase{"ThirtyTwoCharactersDoNot", "NorthConst=77777777777777777777777777777777\n", nullptr},
         ReadCase{"VersionTakesSevenCharacters", "Version=003.100\n",
-                 [](ParaOfGeo& r) { Set(r.Version, "003.100"); }},
+                 [](ParaOfGeo& r) { SetGeoText(r.Version, "003.100"); }},
         ReadCase{"VersionRefusesEight", "Version=0003.100\n", nullptr},
         ReadCase{"IntTakesTheLeadingNumber", "ProjectionType=0abc\nETransType=-3\n",
                  [](ParaOfGeo& r) {
@@ -252,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
                      r.PTransEastDR = 1;
                  }},
         ReadCase{"QuotedRotationKeepsItsLeadingBlank", "PTransRa=' 000001000000'\n",
-                 [](ParaOfGeo& r) { Set(r.PTransRa, " 000001000000"); }},
+                 [](ParaOfGeo& r) { SetGeoText(r.PTransRa, " 000001000000"); }},
         ReadCase{"KeysOfOtherSectionsAreNotRead", "[Other]\nScaleRadio=2.0\n", nullptr}),
     [](const ::testing::TestParamInfo<ReadCase>& param) { return std::string(param.param.name); });
 

@@ -8,18 +8,14 @@
 #include <vector>
 
 #include "geodesy/CoordinateCal.h"
+#include "tests/support/CoordinateSettings.h"
 
 namespace geodesy {
 namespace {
 
 constexpr double kArcSecond = kPi / 180.0 / 3600.0;
 
-template <std::size_t N>
-void Set(char (&field)[N], const std::string& text) {
-    ASSERT_LT(text.size(), N);
-    std::memset(field, 0, N);
-    std::memcpy(field, text.data(), text.size());
-}
+using testsupport::SetGeoText;
 
 CCoordinateCal Loaded(const ParaOfGeo& p) {
     CCoordinateCal cal;
@@ -30,13 +26,13 @@ CCoordinateCal Loaded(const ParaOfGeo& p) {
 void SetDatum(ParaOfGeo& p, const char* dx, const char* dy, const char* dz, const char* rx, const char* ry,
               const char* rz, const char* sc) {
     p.ETransType = 1;
-    Set(p.ETransDx, dx);
-    Set(p.ETransDy, dy);
-    Set(p.ETransDz, dz);
-    Set(p.ETransRx, rx);
-    Set(p.ETransRy, ry);
-    Set(p.ETransRz, rz);
-    Set(p.ETransSc, sc);
+    SetGeoText(p.ETransDx, dx);
+    SetGeoText(p.ETransDy, dy);
+    SetGeoText(p.ETransDz, dz);
+    SetGeoText(p.ETransRx, rx);
+    SetGeoText(p.ETransRy, ry);
+    SetGeoText(p.ETransRz, rz);
+    SetGeoText(p.ETransSc, sc);
 }
 
 // --- Seven-parameter step -----------------------------------------------------------------------------
@@ -114,10 +110,10 @@ TEST(PlaneTransform, RotationScaleAndShiftAndTheInverse) {
     for (const auto& c : cases) {
         ParaOfGeo p;
         p.PTransType = 1;
-        Set(p.PTransRa, c.rotation);
-        Set(p.PTransSc, c.scale);
-        Set(p.PTransDx, c.north);
-        Set(p.PTransDy, c.east);
+        SetGeoText(p.PTransRa, c.rotation);
+        SetGeoText(p.PTransSc, c.scale);
+        SetGeoText(p.PTransDx, c.north);
+        SetGeoText(p.PTransDy, c.east);
         const CCoordinateCal cal = Loaded(p);
         double x, y;
         cal.PlaneForward(c.in[0], c.in[1], x, y);
@@ -133,8 +129,8 @@ TEST(PlaneTransform, ScaleWithoutAnInverseIsTakenAsOneBothWays) {
     for (const char* scale : {"0", "0.0", "-0", "none", "1e-320"}) {
         ParaOfGeo p;
         p.PTransType = 1;
-        Set(p.PTransSc, scale);
-        Set(p.PTransDx, "100");
+        SetGeoText(p.PTransSc, scale);
+        SetGeoText(p.PTransDx, "100");
         const CCoordinateCal cal = Loaded(p);
         EXPECT_EQ(cal.Values().planeScale, 1.0) << scale;
         double x, y, h, B, L, H;
@@ -169,7 +165,7 @@ TEST(HeightFit, SurfacesOfEachTypeAndTheInverse) {
         p.HFittingType = c.type;
         char(*fields[])[32] = {&p.HFittingA, &p.HFittingB, &p.HFittingC,  &p.HFittingD,
                                &p.HFittingE, &p.HFittingF, &p.HFittingX0, &p.HFittingY0};
-        for (int i = 0; i < 8; ++i) Set(*fields[i], c.coefficients[i]);
+        for (int i = 0; i < 8; ++i) SetGeoText(*fields[i], c.coefficients[i]);
         const CCoordinateCal cal = Loaded(p);
         const double fitted = cal.HeightFitForward(c.x, c.y, c.h);
         EXPECT_NEAR(fitted, c.expected, 1e-12) << "type " << c.type;
@@ -202,9 +198,9 @@ TEST(GeoToGrid, TypeValuesOtherThanOneLeaveTheirStepOff) {
         SetDatum(p, "100", "100", "100", "5", "5", "5", "5");
         p.ETransType = type;
         p.PTransType = type;
-        Set(p.PTransDx, "1000");
+        SetGeoText(p.PTransDx, "1000");
         p.HFittingType = type == 2 ? 4 : type;
-        Set(p.HFittingA, "7");
+        SetGeoText(p.HFittingA, "7");
         const CCoordinateCal cal = Loaded(p);
         double x, y, h, px, py, ph;
         cal.GeoToGrid(31.5, 118.25, 12.0, x, y, h);
@@ -233,11 +229,11 @@ TEST(GeoToGrid, DatumStepWithZeroParametersOnOneEllipsoidIsTheIdentity) {
 TEST(GeoToGrid, FinalTranslationComesAfterTheHeightFitting) {
     ParaOfGeo p;
     p.HFittingType = 2;
-    Set(p.HFittingB, "0.001");
-    Set(p.HFittingX0, "3000000");
-    Set(p.CTransDx, "1000");
-    Set(p.CTransDy, "-2000");
-    Set(p.CTransDz, "5");
+    SetGeoText(p.HFittingB, "0.001");
+    SetGeoText(p.HFittingX0, "3000000");
+    SetGeoText(p.CTransDx, "1000");
+    SetGeoText(p.CTransDy, "-2000");
+    SetGeoText(p.CTransDz, "5");
     const CCoordinateCal cal = Loaded(p);
     double px, py;
     cal.BLToXY(31.5, 118.25, px, py);
@@ -257,31 +253,31 @@ TEST(CoordinateChains, RoundTripForEveryCombinationOfSteps) {
             for (int height = 0; height <= 3; ++height) {
                 for (int projection = 0; projection <= 2; ++projection) {
                     ParaOfGeo p;
-                    Set(p.TargetSemimajor, "6378245.0");
-                    Set(p.TargetFlattening, "298.3");
+                    SetGeoText(p.TargetSemimajor, "6378245.0");
+                    SetGeoText(p.TargetFlattening, "298.3");
                     p.ProjectionType = projection;
-                    Set(p.ScaleRadio, projection == 0 ? "0.9996" : "1.0");
-                    Set(p.DatumLatitude, "30000000000N");
-                    Set(p.ProjectonAltitude, "35.0");
+                    SetGeoText(p.ScaleRadio, projection == 0 ? "0.9996" : "1.0");
+                    SetGeoText(p.DatumLatitude, "30000000000N");
+                    SetGeoText(p.ProjectonAltitude, "35.0");
                     SetDatum(p, "-15.415", "157.025", "94.74", "1.465", "-0.312", "-0.08", "-0.838");
                     p.ETransType = datum;
                     p.PTransType = plane;
-                    Set(p.PTransDx, "-3000100.5");
-                    Set(p.PTransDy, "-400200.25");
-                    Set(p.PTransRa, "+001020300000");
-                    Set(p.PTransSc, "1.0001");
+                    SetGeoText(p.PTransDx, "-3000100.5");
+                    SetGeoText(p.PTransDy, "-400200.25");
+                    SetGeoText(p.PTransRa, "+001020300000");
+                    SetGeoText(p.PTransSc, "1.0001");
                     p.HFittingType = height;
-                    Set(p.HFittingA, "-2.5");
-                    Set(p.HFittingB, "1e-5");
-                    Set(p.HFittingC, "-2e-5");
-                    Set(p.HFittingD, "1e-11");
-                    Set(p.HFittingE, "-1e-11");
-                    Set(p.HFittingF, "2e-11");
-                    Set(p.HFittingX0, "3500000");
-                    Set(p.HFittingY0, "500000");
-                    Set(p.CTransDx, "10");
-                    Set(p.CTransDy, "20");
-                    Set(p.CTransDz, "3");
+                    SetGeoText(p.HFittingA, "-2.5");
+                    SetGeoText(p.HFittingB, "1e-5");
+                    SetGeoText(p.HFittingC, "-2e-5");
+                    SetGeoText(p.HFittingD, "1e-11");
+                    SetGeoText(p.HFittingE, "-1e-11");
+                    SetGeoText(p.HFittingF, "2e-11");
+                    SetGeoText(p.HFittingX0, "3500000");
+                    SetGeoText(p.HFittingY0, "500000");
+                    SetGeoText(p.CTransDx, "10");
+                    SetGeoText(p.CTransDy, "20");
+                    SetGeoText(p.CTransDz, "3");
                     const CCoordinateCal cal = Loaded(p);
                     const double tolerance = projection == 2 ? 1e-12 : 2e-8;
                     for (double B = -60.0; B <= 60.0; B += 7.5) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "marivane/grid/MatrixFile.h"
+#include "marivane/grid/MatrixOutline.h"
 #include "platform/Binary.h"
 #include "platform/FileStatus.h"
 #include "tests/support/MessageRecorder.h"
@@ -64,16 +65,29 @@ class FileSizeLimit {
     void (*oldHandler_)(int);
 };
 
+constexpr double kTol = 1e-6;
+
+inline void ExpectPoint(marivane::PlanPoint actual, double easting, double northing, const char* what) {
+    EXPECT_NEAR(actual.easting, easting, kTol) << what;
+    EXPECT_NEAR(actual.northing, northing, kTol) << what;
+}
+
+// An outline of 50 × 20 m at (100, 200), rotation 0, cells of 5 m, as the matrix editor builds it.
+inline marivane::MatrixHeader Outline() {
+    marivane::MatrixHeader h;
+    h.cellLength = h.cellWidth = 5.0;
+    marivane::SetOutlineBase(h, 100.0, 200.0);
+    EXPECT_TRUE(marivane::SetOutlineLength(h, 50.0));
+    EXPECT_TRUE(marivane::SetOutlineWidth(h, 20.0));
+    return h;
+}
+
 // A folder per test, English messages recorded (tests/support).
 class GridTest : public ::testing::Test {
   protected:
     fs::path Path(const std::string& name) const { return folder_ / name; }
     // The names in the folder, to find left-over temporary files.
-    std::set<std::string> Names() const {
-        std::set<std::string> out;
-        for (const auto& e : fs::directory_iterator(dir_)) out.insert(e.path().filename().string());
-        return out;
-    }
+    std::set<std::string> Names() const { return folder_.Names(); }
 
     testsupport::TempFolder folder_{"grid"};
     const fs::path dir_ = folder_.Path();

@@ -22,22 +22,9 @@ using marivane::MatrixField;
 using marivane::MatrixHeader;
 using marivane::PlanPoint;
 
-constexpr double kTol = 1e-6;
-
-void ExpectPoint(PlanPoint actual, double easting, double northing, const char* what) {
-    EXPECT_NEAR(actual.easting, easting, kTol) << what;
-    EXPECT_NEAR(actual.northing, northing, kTol) << what;
-}
-
-// An outline of 50 × 20 m at (100, 200), rotation 0, cells of 5 m, as the editor builds it.
-MatrixHeader Outline() {
-    MatrixHeader h;
-    h.cellLength = h.cellWidth = 5.0;
-    marivane::SetOutlineBase(h, 100.0, 200.0);
-    EXPECT_TRUE(marivane::SetOutlineLength(h, 50.0));
-    EXPECT_TRUE(marivane::SetOutlineWidth(h, 20.0));
-    return h;
-}
+using gridtest::ExpectPoint;
+using gridtest::kTol;
+using gridtest::Outline;
 
 TEST(MatrixOutline, ANewOutlineIsLaidOutAlongItsRotation) {
     const MatrixHeader h = Outline();

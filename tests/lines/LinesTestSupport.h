@@ -75,11 +75,7 @@ class FolderTest : public ::testing::Test {
     }
     static std::string Read(const fs::path& path) { return testsupport::ReadFile(path); }
     // The names in the folder, to find left-over temporary files.
-    std::set<std::string> Entries() const {
-        std::set<std::string> out;
-        for (const auto& e : fs::directory_iterator(dir_)) out.insert(e.path().filename().string());
-        return out;
-    }
+    std::set<std::string> Entries() const { return folder_.Names(); }
 
     testsupport::TempFolder folder_{"lines"};
     const fs::path dir_ = folder_.Path();

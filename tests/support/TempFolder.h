@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -59,6 +60,14 @@ class TempFolder {
         const std::filesystem::path path = path_ / name;
         WriteFile(path, content);
         return path;
+    }
+
+    // The names of the entries in the folder, e.g. to find left-over temporary files.
+    std::set<std::string> Names() const {
+        std::set<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(path_))
+            out.insert(e.path().filename().string());
+        return out;
     }
 
   private:

@@ -16,6 +16,7 @@
 #include "geodesy/CoordinateCal.h"
 #include "geodesy/ParaOfGeo.h"
 #include "platform/NumberText.h"
+#include "tests/support/CoordinateSettings.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -23,12 +24,7 @@ namespace {
 using geodesy::CCoordinateCal;
 using geodesy::ParaOfGeo;
 
-template <std::size_t N>
-void Set(char (&field)[N], const std::string& text) {
-    ASSERT_LT(text.size(), N);
-    std::memset(field, 0, N);
-    std::memcpy(field, text.data(), text.size());
-}
+using testsupport::SetGeoText;
 
 struct RunResult {
     int status = -1;
@@ -65,27 +61,27 @@ class Geoconv : public ::testing::Test {
     // A coordinate system with every step on, written as a settings file.
     std::filesystem::path Settings(ParaOfGeo& p) const {
         p.ProjectionType = geodesy::kProjectionUtm;
-        Set(p.ScaleRadio, "0.9996");
-        Set(p.CentralMeridian, "123000000000E");
-        Set(p.TargetSemimajor, "6378140.0");
-        Set(p.TargetFlattening, "298.257");
+        SetGeoText(p.ScaleRadio, "0.9996");
+        SetGeoText(p.CentralMeridian, "123000000000E");
+        SetGeoText(p.TargetSemimajor, "6378140.0");
+        SetGeoText(p.TargetFlattening, "298.257");
         p.ETransType = 1;
-        Set(p.ETransDx, "-15.415");
-        Set(p.ETransDy, "157.025");
-        Set(p.ETransDz, "94.74");
-        Set(p.ETransRx, "1.465");
-        Set(p.ETransRz, "-0.08");
-        Set(p.ETransSc, "-0.838");
+        SetGeoText(p.ETransDx, "-15.415");
+        SetGeoText(p.ETransDy, "157.025");
+        SetGeoText(p.ETransDz, "94.74");
+        SetGeoText(p.ETransRx, "1.465");
+        SetGeoText(p.ETransRz, "-0.08");
+        SetGeoText(p.ETransSc, "-0.838");
         p.PTransType = 1;
-        Set(p.PTransRa, "-000130000000");
-        Set(p.PTransSc, "1.00002");
-        Set(p.PTransDx, "-3400000");
+        SetGeoText(p.PTransRa, "-000130000000");
+        SetGeoText(p.PTransSc, "1.00002");
+        SetGeoText(p.PTransDx, "-3400000");
         p.HFittingType = 2;
-        Set(p.HFittingA, "1.25");
-        Set(p.HFittingB, "1e-5");
-        Set(p.CTransDx, "100");
-        Set(p.CTransDy, "-50");
-        Set(p.CTransDz, "0.5");
+        SetGeoText(p.HFittingA, "1.25");
+        SetGeoText(p.HFittingB, "1e-5");
+        SetGeoText(p.CTransDx, "100");
+        SetGeoText(p.CTransDy, "-50");
+        SetGeoText(p.CTransDz, "0.5");
         const auto path = dir_ / "settings.ini";
         EXPECT_TRUE(geodesy::WriteParaOfGeo(p, path));
         return path;
