@@ -243,11 +243,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     if (request.resetCoordinateSystem) {
         std::error_code ec;
         if (std::filesystem::exists(cl.settingsFile, ec)) {
-            if (const platform::FileStatus read =
-                    geodesy::ReadParaOfGeo(request.ownParameters, cl.settingsFile);
-                !read.Ok()) {
-                read.ShowMessages();
-            }
+            geodesy::ReadParaOfGeo(request.ownParameters, cl.settingsFile).ShowMessages();
         } else if (cl.settingsFile != "Quillfen.ini") {
             err << "quillfen: the settings file " << cl.settingsFile.string() << " does not exist\n";
             return 2;

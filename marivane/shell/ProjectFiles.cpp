@@ -80,10 +80,8 @@ void ProjectFiles::RegisterBuiltInSections() {
     SessionState& s = state_;
     sections_.Register(geodesy::kParaOfGeoSection,
                        {[&s](const fs::path& file) {
-                            if (const auto read = geodesy::ReadParaOfGeo(s.Geo(), file); !read.Ok()) {
-                                read.ShowMessages();
+                            if (!geodesy::ReadParaOfGeo(s.Geo(), file).ShowMessages())
                                 return false;
-                            }
                             s.Coordinates().Load(s.Geo());
                             return true;
                         },
@@ -115,12 +113,7 @@ void ProjectFiles::RegisterBuiltInSections() {
                        {[&s](const fs::path& file) { return ReadViewColors(s.ViewColours(), file); },
                         [&s](const fs::path& file) { return WriteViewColors(s.ViewColours(), file); }});
     sections_.Register(kSoundVelocitySection,
-                       {[&s](const fs::path& file) {
-                            const auto read = s.Sound().ReadSettings(file);
-                            if (!read.Ok())
-                                read.ShowMessages();
-                            return read.Ok();
-                        },
+                       {[&s](const fs::path& file) { return s.Sound().ReadSettings(file).ShowMessages(); },
                         [&s](const fs::path& file) { return s.Sound().WriteSettings(file); }});
 }
 
@@ -188,8 +181,7 @@ void ProjectFiles::ApplySoundVelocity() {
         ShowBilingualMessage(shown + " : 文件打开失败", shown + ": File open failed!", platform::kBoxError);
         return;
     }
-    if (const auto loaded = sound.LoadSvpFile(*path); !loaded.Ok())
-        loaded.ShowMessages();
+    sound.LoadSvpFile(*path).ShowMessages();
 }
 
 LoadReport ProjectFiles::LoadProject(const fs::path& projectFile) {

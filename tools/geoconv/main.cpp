@@ -228,8 +228,7 @@ int main(int argc, char** argv) {
     platform::SetMessageLanguageEnglish(true);
     geodesy::ParaOfGeo record = geodesy::DefaultParaOfGeo();
     // A missing file is reported and the defaults are kept.
-    if (const platform::FileStatus read = geodesy::ReadParaOfGeo(record, settings); !read.Ok())
-        read.ShowMessages();
+    geodesy::ReadParaOfGeo(record, settings).ShowMessages();
 
     geodesy::CCoordinateCal cal;
     cal.Load(record);

@@ -31,16 +31,6 @@
 namespace rawdump {
 namespace {
 
-// Shows the fault of a reader of the survey program's code (as that program's flows show it, a
-// warning with OK and Cancel); true when there was none.
-template <typename Status>
-bool Shown(const Status& status) {
-    if (status.Ok())
-        return true;
-    status.ShowMessages();
-    return false;
-}
-
 using marivane::SonarLink;
 
 // Closes the file when it goes.
@@ -277,10 +267,10 @@ class Dump {
             const std::filesystem::path settings(o_.settingsFile);
             geodesy::ParaOfGeo geo = geodesy::DefaultParaOfGeo();
             marivane::DeviceSettings device;
-            if (!Shown(geodesy::ReadParaOfGeo(geo, settings)) ||
+            if (!geodesy::ReadParaOfGeo(geo, settings).ShowMessages() ||
                 !marivane::ReadDeviceModel(device, settings) ||
                 !marivane::ReadDeviceLocation(device, settings) ||
-                !Shown(soundVelocity.ReadSettings(settings))) {
+                !soundVelocity.ReadSettings(settings).ShowMessages()) {
                 std::fprintf(err_, "rawdump: %s: cannot read the project settings\n",
                              o_.settingsFile.c_str());
                 return false;
@@ -292,7 +282,7 @@ class Dump {
 
         if (!o_.svpFile.empty()) {
             soundVelocity.SetSource(marivane::SoundVelocitySource::ProfileFile);
-            if (!Shown(soundVelocity.LoadSvpFile(o_.svpFile))) {
+            if (!soundVelocity.LoadSvpFile(o_.svpFile).ShowMessages()) {
                 std::fprintf(err_, "rawdump: %s: cannot load the sound velocity profile\n",
                              o_.svpFile.c_str());
                 return false;
@@ -302,7 +292,7 @@ class Dump {
         const std::filesystem::path folder = o_.settingsFile.empty()
                                                  ? std::filesystem::path()
                                                  : std::filesystem::path(o_.settingsFile).parent_path();
-        Shown(soundVelocity.ApplySoundVelocity(folder));
+        soundVelocity.ApplySoundVelocity(folder).ShowMessages();
         if (soundVelocity.Source() == marivane::SoundVelocitySource::ProfileFile &&
             soundVelocity.Profile().empty()) {
             std::fprintf(err_, "rawdump: %s: cannot load the sound velocity profile \"%s\" it names\n",

@@ -29,9 +29,7 @@ struct Setup {
 
 bool Prepare(const SimOptions& o, Setup& s, std::ostream& err) {
     if (!o.settingsFile.empty()) {
-        const platform::FileStatus read = geodesy::ReadParaOfGeo(s.record, o.settingsFile);
-        if (!read.Ok()) {
-            read.ShowMessages();
+        if (!geodesy::ReadParaOfGeo(s.record, o.settingsFile).ShowMessages()) {
             err << "sonarsim: cannot read the coordinate system from " << o.settingsFile << "\n";
             return false;
         }

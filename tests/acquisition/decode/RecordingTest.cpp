@@ -55,13 +55,6 @@ class TempDir : public ::testing::Test {
     const fs::path dir_ = folder_.Path();
 };
 
-// What the flows that load a track file do with a fault: show it as a warning with OK and Cancel.
-bool Shown(const platform::FileStatus& status) {
-    if (!status.Ok())
-        status.ShowMessages();
-    return status.Ok();
-}
-
 // --- Raw data file ---------------------------------------------------------------------------------
 
 marivane::RawFileDevice SampleDevice(int dualHead) {
@@ -249,7 +242,7 @@ TEST_F(TrackFileTest, RoundTripIgnoresAnIncompleteLastBlock) {
     WriteAll(path, bytes);
 
     marivane::LoadedTrackList list;
-    ASSERT_TRUE(Shown(marivane::LoadTrackFile(list, path, true)));
+    ASSERT_TRUE(marivane::LoadTrackFile(list, path, true).ShowMessages());
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].path, path);
     EXPECT_TRUE(list[0].shown);
@@ -315,9 +308,9 @@ TEST_F(TrackFileTest, LoadedListHoldsEachPathOnceAndReloadMovesItToTheEnd) {
     WriteAll(a, Bytes{'1', ' ', '2', '\n'});
     WriteAll(b, Bytes{'3', ' ', '4', '\n', '5', ' ', '6'});
     marivane::LoadedTrackList list;
-    ASSERT_TRUE(Shown(marivane::LoadTrackFile(list, a, false)));
-    ASSERT_TRUE(Shown(marivane::LoadTrackFile(list, b, true)));
-    ASSERT_TRUE(Shown(marivane::LoadTrackFile(list, a, true)));
+    ASSERT_TRUE(marivane::LoadTrackFile(list, a, false).ShowMessages());
+    ASSERT_TRUE(marivane::LoadTrackFile(list, b, true).ShowMessages());
+    ASSERT_TRUE(marivane::LoadTrackFile(list, a, true).ShowMessages());
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].path, b);
     EXPECT_EQ(list[1].path, a);
@@ -327,7 +320,7 @@ TEST_F(TrackFileTest, LoadedListHoldsEachPathOnceAndReloadMovesItToTheEnd) {
 
     // A failed reload removes the old entry and adds nothing.
     fs::remove(b);
-    EXPECT_FALSE(Shown(marivane::LoadTrackFile(list, b, true)));
+    EXPECT_FALSE(marivane::LoadTrackFile(list, b, true).ShowMessages());
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].path, a);
     ASSERT_EQ(messages_->Size(), 1u);
@@ -335,7 +328,7 @@ TEST_F(TrackFileTest, LoadedListHoldsEachPathOnceAndReloadMovesItToTheEnd) {
     EXPECT_EQ(messages_->Shown()[0].boxType, platform::kBoxError);
 
     platform::SetMessageLanguageEnglish(false);
-    EXPECT_FALSE(Shown(marivane::LoadTrackFile(list, dir_, true)));  // a folder cannot be read
+    EXPECT_FALSE(marivane::LoadTrackFile(list, dir_, true).ShowMessages());  // a folder cannot be read
     ASSERT_EQ(messages_->Size(), 2u);
     EXPECT_EQ(messages_->Texts()[1], "打开\"" + dir_.string() + "\"文件失败");
     EXPECT_EQ(list.size(), 1u);

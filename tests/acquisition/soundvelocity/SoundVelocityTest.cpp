@@ -23,13 +23,6 @@ using marivane::SvpPoint;
 using marivane::SvpPreviewStatus;
 using Points = std::vector<SvpPoint>;
 
-// What the flows that load do with a fault: show it as a warning with OK and Cancel.
-bool Shown(const platform::FileStatus& status) {
-    if (!status.Ok())
-        status.ShowMessages();
-    return status.Ok();
-}
-
 class SoundVelocityTest : public ::testing::Test {
   protected:
     fs::path Write(const std::string& name, const std::string& content) {
@@ -71,7 +64,7 @@ class LoadSvp : public SoundVelocityTest, public ::testing::WithParamInterface<L
 
 TEST_P(LoadSvp, OrdersCleansAndKeepsTheProfile) {
     const LoadCase& c = GetParam();
-    ASSERT_TRUE(Shown(sv.LoadSvpFile(Write(c.file, c.content))));
+    ASSERT_TRUE(sv.LoadSvpFile(Write(c.file, c.content)).ShowMessages());
     EXPECT_EQ(sv.Profile(), c.expected);
     EXPECT_TRUE(TakeShown().empty());
 }
@@ -125,13 +118,13 @@ TEST_F(SoundVelocityTest, HugeLinesAreReadInBoundedPieces) {
     std::string content = "FTP NEW 2\n0 1500\n";
     content += std::string(3'000'000, '7') + " 1500\n";
     content += "20 1510 " + std::string(100'000, 'x') + "\n";
-    ASSERT_TRUE(Shown(sv.LoadSvpFile(Write("huge.vel", content))));
+    ASSERT_TRUE(sv.LoadSvpFile(Write("huge.vel", content)).ShowMessages());
     // Only the start of the line of digits is read, which has no second word.
     EXPECT_EQ(sv.Profile(), (Points{{0, 1500}, {20, 1510}}));
 }
 
 TEST_F(SoundVelocityTest, ALoadedProfileGoesToAllThreeObjects) {
-    ASSERT_TRUE(Shown(sv.LoadSvpFile(Write("a.vel", "FTP NEW 2\n0 1450\n500 1450\n"))));
+    ASSERT_TRUE(sv.LoadSvpFile(Write("a.vel", "FTP NEW 2\n0 1450\n500 1450\n")).ShowMessages());
     for (double d : VerticalDepths(0.01)) EXPECT_NEAR(d, 14.5, 1e-9);
 }
 
@@ -147,13 +140,13 @@ class LoadSvpFails : public SoundVelocityTest, public ::testing::WithParamInterf
 
 TEST_P(LoadSvpFails, WarnsInEitherLanguageAndKeepsThePreviousProfile) {
     const FailCase& c = GetParam();
-    ASSERT_TRUE(Shown(sv.LoadSvpFile(Write("good.vel", "FTP NEW 2\n0 1450\n500 1450\n"))));
+    ASSERT_TRUE(sv.LoadSvpFile(Write("good.vel", "FTP NEW 2\n0 1450\n500 1450\n")).ShowMessages());
     const Points good = sv.Profile();
     const fs::path path = c.file != nullptr ? Write(c.file, c.content) : dir_ / "missing.vel";
 
     for (const bool english : {true, false}) {
         platform::SetMessageLanguageEnglish(english);
-        EXPECT_FALSE(Shown(sv.LoadSvpFile(path)));
+        EXPECT_FALSE(sv.LoadSvpFile(path).ShowMessages());
         ASSERT_EQ(presenter_->Size(), 1u);
         EXPECT_EQ(presenter_->Shown()[0].text,
                   platform::FormatMessageText(english ? c.english : c.chinese, path.string()));
@@ -185,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SoundVelocityTest, LoadingADirectoryIsAnOpenFailure) {
-    EXPECT_FALSE(Shown(sv.LoadSvpFile(dir_)));
+    EXPECT_FALSE(sv.LoadSvpFile(dir_).ShowMessages());
     EXPECT_EQ(TakeShown(), std::vector<std::string>{dir_.string() + ": File open failed!"});
 }
 
@@ -201,14 +194,14 @@ TEST_F(SoundVelocityTest, AtMost1024PointsAfterCleanUp) {
         }
         return text;
     };
-    ASSERT_TRUE(Shown(sv.LoadSvpFile(Write("a.vel", "FTP NEW 2\n0 1450\n500 1450\n"))));
+    ASSERT_TRUE(sv.LoadSvpFile(Write("a.vel", "FTP NEW 2\n0 1450\n500 1450\n")).ShowMessages());
 
-    EXPECT_TRUE(Shown(sv.LoadSvpFile(Write("b.vel", profile(1024, 300)))));
+    EXPECT_TRUE(sv.LoadSvpFile(Write("b.vel", profile(1024, 300))).ShowMessages());
     EXPECT_EQ(sv.Profile().size(), 1024u);
     EXPECT_EQ(sv.Profile().back(), (SvpPoint{1023, 1501}));
     EXPECT_TRUE(TakeShown().empty());
 
-    EXPECT_FALSE(Shown(sv.LoadSvpFile(Write("c.vel", profile(1025, 0)))));
+    EXPECT_FALSE(sv.LoadSvpFile(Write("c.vel", profile(1025, 0))).ShowMessages());
     EXPECT_EQ(TakeShown(), std::vector<std::string>{"SVP File format error!"});
     EXPECT_EQ(sv.Profile().size(), 1024u);
     // The objects still trace through the 1024-point profile: about 1500.5 m/s.
@@ -248,7 +241,7 @@ TEST_P(ReadSettings, ReadsTheSourceAndOnlyItsOwnKey) {
     sv.SetSource(SoundVelocitySource::AverageVelocity);
     sv.SetProfileFileName("before.vel");
     sv.SetAverageVelocity(1234.0);
-    ASSERT_TRUE(Shown(sv.ReadSettings(Write("p.ini", c.ini))));
+    ASSERT_TRUE(sv.ReadSettings(Write("p.ini", c.ini)).ShowMessages());
     EXPECT_EQ(sv.Source(), c.source);
     EXPECT_EQ(sv.ProfileFileName(), c.fileName);
     EXPECT_EQ(sv.AverageVelocity(), c.velocity);
@@ -290,10 +283,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SoundVelocityTest, AMissingSettingsFileIsReportedWithItsPath) {
     sv.SetSource(SoundVelocitySource::AverageVelocity);
     const fs::path path = dir_ / "none.ini";
-    EXPECT_FALSE(Shown(sv.ReadSettings(path)));
+    EXPECT_FALSE(sv.ReadSettings(path).ShowMessages());
     EXPECT_EQ(sv.Source(), SoundVelocitySource::AverageVelocity);
     platform::SetMessageLanguageEnglish(false);
-    EXPECT_FALSE(Shown(sv.ReadSettings(path)));
+    EXPECT_FALSE(sv.ReadSettings(path).ShowMessages());
     EXPECT_EQ(TakeShown(),
               (std::vector<std::string>{
                   path.string() + " file path error, can not read the sound velocity profile information!",
@@ -319,7 +312,7 @@ TEST_F(SoundVelocityTest, WritesTheSourceAndTheKeyOfThatSource) {
 
     CBeamora a, b, c;
     SoundVelocity reread(a, b, c);
-    ASSERT_TRUE(Shown(reread.ReadSettings(ini)));
+    ASSERT_TRUE(reread.ReadSettings(ini).ShowMessages());
     EXPECT_EQ(reread.Source(), SoundVelocitySource::ProfileFile);
     EXPECT_EQ(reread.ProfileFileName(), "new.vel");
 }
@@ -340,7 +333,7 @@ TEST_P(ApplySource, GivesEachObjectTheVelocityOfTheSource) {
     // Whatever the objects held before is replaced.
     for (CBeamora* o : {&head1, &head2, &track}) o->SetAsv(1600.0);
     sv.SetSource(c.source);
-    Shown(sv.ApplySoundVelocity(dir_));
+    sv.ApplySoundVelocity(dir_).ShowMessages();
     for (double d : VerticalDepths(0.01)) EXPECT_NEAR(d, c.velocity * 0.01, 1e-9);
     EXPECT_TRUE(TakeShown().empty());
 }
