@@ -3,20 +3,15 @@
 #include <cstring>
 
 #include "marivane/acquisition/PacketFields.h"
+#include "platform/Calendar.h"
 
 namespace quillfen {
 namespace {
 
 constexpr std::int64_t kLocalShiftHours = 8;
 
-bool IsLeapYear(std::int64_t year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-std::int64_t DaysInMonth(std::int64_t year, std::int64_t month) {
-    static constexpr std::int64_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
-}
+using platform::DaysFromCivil;
+using platform::DaysInMonth;
 
 }  // namespace
 
@@ -34,28 +29,6 @@ bool ClockValid(const ClockReading& c) {
            c.minute <= 59 && c.secondMicros >= 0 && c.secondMicros <= 60'000'000;
 }
 
-// Howard Hinnant's algorithms for the proleptic Gregorian calendar.
-std::int64_t DaysFromCivil(std::int64_t year, std::int64_t month, std::int64_t day) {
-    const std::int64_t y = year - (month <= 2 ? 1 : 0);
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const std::int64_t yoe = y - era * 400;
-    const std::int64_t doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-void CivilFromDays(std::int64_t days, std::int64_t& year, std::int64_t& month, std::int64_t& day) {
-    const std::int64_t z = days + 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const std::int64_t doe = z - era * 146097;
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const std::int64_t mp = (5 * doy + 2) / 153;
-    day = doy - (153 * mp + 2) / 5 + 1;
-    month = mp < 10 ? mp + 3 : mp - 9;
-    year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-}
-
 double SecondsOfDay(const ClockReading& c) {
     return static_cast<double>(c.hour * 3600 + c.minute * 60) + static_cast<double>(c.secondMicros) * 1e-6;
 }
@@ -67,8 +40,7 @@ TimeHead ShiftToLocal(const ClockReading& c) {
         hour -= 24;
         ++days;
     }
-    std::int64_t year = 0, month = 0, day = 0;
-    CivilFromDays(days, year, month, day);
+    const auto [year, month, day] = platform::CivilFromDays(days);
 
     TimeHead t;
     t.year = static_cast<int>(year);
@@ -91,7 +63,10 @@ ClockReading PreviousDay(const ClockReading& c) {
         c.day > DaysInMonth(c.year, c.month))
         return c;
     ClockReading out = c;
-    CivilFromDays(DaysFromCivil(c.year, c.month, c.day) - 1, out.year, out.month, out.day);
+    const platform::CivilDate previous = platform::CivilFromDays(DaysFromCivil(c.year, c.month, c.day) - 1);
+    out.year = previous.year;
+    out.month = previous.month;
+    out.day = previous.day;
     return out;
 }
 

@@ -21,10 +21,6 @@ struct ClockReading {
 // rule, so that one sample with an absurd date cannot hide the rest of its list.
 bool ClockValid(const ClockReading& clock);
 
-// Days from 1970-01-01 to a valid date, and back.
-std::int64_t DaysFromCivil(std::int64_t year, std::int64_t month, std::int64_t day);
-void CivilFromDays(std::int64_t days, std::int64_t& year, std::int64_t& month, std::int64_t& day);
-
 // The time head of a valid clock shifted 8 hours ahead: past midnight the date moves to the next
 // day, month or year (Gregorian leap years).
 TimeHead ShiftToLocal(const ClockReading& clock);

@@ -1,10 +1,10 @@
 #include "marivane/chart/DataPaneText.h"
 
-#include <array>
 #include <cmath>
 #include <cstdio>
 
 #include "marivane/shell/DeviceSettings.h"
+#include "platform/Calendar.h"
 #include "platform/NumberText.h"
 
 namespace marivane {
@@ -37,40 +37,22 @@ std::optional<std::string> DegreesText(double value, double limit, const char* d
 
 }  // namespace
 
-bool IsLeapYear(std::int64_t year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int DaysInMonth(std::int64_t year, std::int64_t month) {
-    static constexpr std::array<int, 12> kDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12)
-        return 0;
-    if (month == 2 && IsLeapYear(year))
-        return 29;
-    return kDays[static_cast<std::size_t>(month - 1)];
-}
-
 std::optional<ReceivedDateTime> ShiftedEightHours(const ReceivedDateTime& received) {
     ReceivedDateTime t = received;
     // A clock that was never set or a damaged record: no sensible date to show.
     if (t.year < 1 || t.year > 9999 || t.month < 1 || t.month > 12 || t.day < 1 ||
-        t.day > DaysInMonth(t.year, t.month) || t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 ||
-        !std::isfinite(t.seconds) || t.seconds < 0.0 || t.seconds >= 61.0) {
+        t.day > platform::DaysInMonth(t.year, t.month) || t.hour < 0 || t.hour > 23 || t.minute < 0 ||
+        t.minute > 59 || !std::isfinite(t.seconds) || t.seconds < 0.0 || t.seconds >= 61.0) {
         return std::nullopt;
     }
     t.hour += 8;
-    if (t.hour >= 24) {
-        t.day += t.hour / 24;
-        t.hour %= 24;
-    }
-    const int length = DaysInMonth(t.year, t.month);
-    if (t.day > length) {
-        t.day -= length;
-        ++t.month;
-        if (t.month > 12) {
-            t.month = 1;
-            ++t.year;
-        }
+    if (t.hour >= 24) {  // at most one day on: the hour was at most 23
+        t.hour -= 24;
+        const platform::CivilDate next =
+            platform::CivilFromDays(platform::DaysFromCivil(t.year, t.month, t.day) + 1);
+        t.year = next.year;
+        t.month = next.month;
+        t.day = next.day;
     }
     return t;
 }

@@ -24,10 +24,6 @@ struct ReceivedDateTime {
     double seconds = 0.0;
 };
 
-// Gregorian leap years; the days of `month` (1..12) in `year`.
-bool IsLeapYear(std::int64_t year);
-int DaysInMonth(std::int64_t year, std::int64_t month);
-
 // The time 8 hours ahead: the hour plus 8, a day carried past midnight, a month past its last day
 // (February by the Gregorian rule), a year past December. Nothing for a date or time that does not
 // exist (year outside 1..9999, month 0, 31 April, hour 24, minute 60, seconds negative, not finite or
