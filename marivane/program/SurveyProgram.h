@@ -1,0 +1,170 @@
+#pragma once
+// The survey program without its windows: everything the application object and the main frame own
+// and do that is not drawing. The desktop program builds one after its application object; the
+// headless `acquire` tool builds the same one, so both start the same way (language, network
+// settings, default colour table, coverage output), keep the link alive the same way and stop in the
+// same order.
+//
+// The windows call the timer and message entries below from their QTimers and posted-message
+// handlers and paint what they return. Everything here runs on the user-interface thread; the
+// acquisition threads meet it only through the engine's queues and the posted messages.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "geodesy/CoordinateCal.h"
+#include "marivane/acquisition/AcquisitionEngine.h"
+#include "marivane/acquisition/AcquisitionPipeline.h"
+#include "marivane/acquisition/CoverageServer.h"
+#include "marivane/acquisition/NetSettings.h"
+#include "marivane/messages/UserPrompts.h"
+#include "marivane/session/GridPlugin.h"
+#include "marivane/session/LinePlugin.h"
+#include "marivane/shell/ProjectSession.h"
+#include "marivane/shell/StateLog.h"
+#include "marivane/shell/StatusMonitor.h"
+#include "platform/Clock.h"
+#include "platform/MessageSink.h"
+
+namespace marivane {
+
+// The language file of the program folder and its key.
+inline constexpr const char* kLanguageFileName = "MultiLangSet.lang";
+
+// The language the program starts in: `override` when given (the command line's "0" or "1"), else
+// key bEnglish of section English of MultiLangSet.lang in `programFolder` (non-zero: English); a
+// missing file is Chinese, without a message.
+bool ReadLanguageSetting(const std::filesystem::path& programFolder, std::optional<bool> override = {});
+// The language switch: writes bEnglish ("0" or "1") for the next start. False when it cannot be
+// written.
+bool WriteLanguageSetting(const std::filesystem::path& programFolder, bool english);
+
+// What the program reads from its folder before anything else.
+struct StartupSettings {
+    std::filesystem::path programFolder;  // the current folder at start
+    bool english = false;
+    NetSettings net;
+};
+StartupSettings ReadStartupSettings(const std::filesystem::path& programFolder,
+                                    std::optional<bool> englishOverride = {});
+
+// What the program works with and does not own; all of it outlives the program object.
+struct SurveyProgramEnvironment {
+    StartupSettings settings;
+    platform::MessageSink& sink;
+    UserPrompts& prompts;
+    const platform::Clock& clock = platform::SystemClock();
+};
+
+class SurveyProgram {
+  public:
+    // Builds the acquisition side, the project session with its plug-ins (the default depth colour
+    // table among them) and, when the network settings enable it, the coverage output (not yet
+    // listening: see StartCoverageServer). Sets the message caption and language.
+    explicit SurveyProgram(const SurveyProgramEnvironment& environment);
+    // Shutdown() when it has not run.
+    ~SurveyProgram();
+    SurveyProgram(const SurveyProgram&) = delete;
+    SurveyProgram& operator=(const SurveyProgram&) = delete;
+
+    // Last start-up step: the coverage output listens when enabled. Its faults ("Creat Error",
+    // "Bind Error") are shown; start-up goes on. False when enabled and it could not listen.
+    bool StartCoverageServer();
+
+    // ---- The main frame's timers ---------------------------------------------------------------
+
+    // Every 500 ms: a keep-alive to the sonar; sets the link-alive flag and the time of the last
+    // good keep-alive, or clears the flag (a failed send makes the link reconnect).
+    void OnKeepAliveTimer();
+    // Every second: the status and alarm panes 2 to 7, with the beeps to sound. The texts of all
+    // eight panes are kept for the state log (pane 0 empty, pane 1 the sound velocity status).
+    StatusPanes OnStatusTimer();
+    // Every 10 s: the free-disk check; true when the low-space warning was shown.
+    bool OnFreeDiskTimer();
+    // Every second: the coverage client looked at (a closed client restarts the server).
+    void OnCoverageTimer();
+
+    // ---- Posted messages -----------------------------------------------------------------------
+
+    // WM_PING_PROCESSED: swath edges to the chart's list and the coverage output, soundings into
+    // the locked grid with write-through, the positioned pings counted.
+    void OnPingProcessed();
+    // WM_REFRESH_VIEWS with lParam 1: the pending track points appended to the live track.
+    // Returns how many were added.
+    std::size_t MergeTrackPoints();
+    const std::vector<TrackPoint>& LiveTrack() const { return liveTrack_; }
+    void ClearLiveTrack() { liveTrack_.clear(); }
+
+    // ---- Survey and recording ------------------------------------------------------------------
+
+    // The session's commands with the link's endpoints set from the network settings first.
+    bool StartSurvey();
+    bool StopSurvey();
+    bool StartRecording();
+    bool StopRecording();
+    // The orderly stop of a close forced by a signal or a script: recording stopped, then the survey,
+    // then the last results drained (every file flushed and closed).
+    void StopEverything();
+
+    // ---- Reporting -----------------------------------------------------------------------------
+
+    std::uint64_t PingsPositioned() const { return pingsPositioned_; }
+    std::uint64_t SoundingsWritten() const;
+    bool LinkAlive() const { return linkAlive_; }
+    // The eight status pane texts as last shown (pane 1 is refreshed at each call).
+    std::array<std::string, 8> PaneTexts() const;
+    // The state log's line for `secondsSinceStart`; the current line and the guidance come from the
+    // chart once it exists (none until then).
+    StateSnapshot Snapshot(double secondsSinceStart) const;
+
+    // ---- Shut-down -----------------------------------------------------------------------------
+
+    // In order: recording and survey stopped, the coverage output stopped, every loaded list
+    // emptied. Safe to call twice.
+    void Shutdown();
+
+    // ---- Parts ----------------------------------------------------------------------------------
+
+    const StartupSettings& Settings() const { return settings_; }
+    bool English() const { return settings_.english; }
+    AcquisitionEngine& Engine() { return engine_; }
+    geodesy::CCoordinateCal& Coordinates() { return coordinates_; }
+    AcquisitionPipeline& Pipeline() { return pipeline_; }
+    ProjectSession& Session() { return session_; }
+    const ProjectSession& Session() const { return session_; }
+    GridPlugin& Grids() { return grids_; }
+    // nullptr when coverage output is off.
+    CoverageServer* Coverage() { return coverage_.get(); }
+    const platform::Clock& Clock() const { return clock_; }
+    platform::MessageSink& Sink() { return sink_; }
+
+  private:
+    class PingCounter;
+
+    StartupSettings settings_;
+    platform::MessageSink& sink_;
+    const platform::Clock& clock_;
+    AcquisitionEngine engine_;
+    geodesy::CCoordinateCal coordinates_;
+    AcquisitionPipeline pipeline_;
+    ProjectSession session_;
+    GridPlugin grids_;
+    LinePlugin lines_;
+    std::unique_ptr<CoverageServer> coverage_;
+    std::unique_ptr<CoverageFeed> coverageFeed_;
+    std::unique_ptr<PingCounter> pingCounter_;
+    StatusMonitor monitor_;
+    StatusPanes lastPanes_;
+    std::vector<TrackPoint> liveTrack_;
+    std::uint64_t pingsPositioned_ = 0;
+    bool linkAlive_ = false;
+    std::uint32_t lastKeepAlive_ = 0;
+    bool shutDown_ = false;
+};
+
+}  // namespace marivane
