@@ -67,9 +67,9 @@ inline bool SplitPackets(const std::string& bytes, std::size_t at, std::vector<S
 
 // How a recording lines up with the stream the simulator sent.
 struct StreamMatch {
-    bool matched = false;            // every recorded packet is the next packet the framer accepts
-    std::size_t flag1Skipped = 0;    // packets the sender marked for discarding that went by
-    std::size_t atRiskMissing = 0;   // packets lost after a bad tail (the framer's resynchronisation)
+    bool matched = false;           // every recorded packet is the next packet the framer accepts
+    std::size_t flag1Skipped = 0;   // packets the sender marked for discarding that went by
+    std::size_t atRiskMissing = 0;  // packets lost after a bad tail (the framer's resynchronisation)
 };
 
 // Each recorded packet must be the next packet of the stream the framer accepts (good, duplicate or

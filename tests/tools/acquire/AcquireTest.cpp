@@ -32,6 +32,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/SimulatedSurvey.h"
+#include "tests/support/SimulatorProject.h"
 #include "tests/support/TempFolder.h"
 #include "tools/acquire/AcquireRun.h"
 
@@ -59,24 +60,12 @@ class Acquire : public ::testing::Test {
 
     // A fresh project made through the new-project flow, with the simulator's installation.
     fs::path CreateProject(const std::string& name) {
-        marivane::NewProjectAnswers a;
-        a.name = name;
-        a.location = (dir_ / "data").string();
-        a.device.transducer = {0.35, 1.10, 2.20, 0.40, 0.30, -0.20, 0.0};  // X Y Z yaw roll pitch latency
-        a.device.gnss = {0.50, -2.40, -6.80, 0.0, 0.0, 0.0, 0.0};
-        a.device.motion = {0.0, 0.0, 0.0, 0.0, 0.15, 0.10, 0.0};
-        marivane::AcquisitionEngine engine;
-        geodesy::CCoordinateCal coordinates;
-        platform::NullMessageSink sink;
-        marivane::AcquisitionPipeline pipeline(engine, coordinates, sink);
-        testsupport::ScriptedPrompts prompts;
-        prompts.wizard.push_back(a);
-        marivane::ProjectSession session(marivane::SessionEnvironment{
-            dir_ / "program", pipeline, coordinates, sink, platform::SystemClock(), prompts});
-        EXPECT_TRUE(session.NewProject());
-        device_ = session.Device();
-        geo_ = coordinates.Parameters();
-        return dir_ / "data" / name / (name + ".ngn");
+        const testsupport::SimulatorProject project =
+            testsupport::CreateSimulatorProject(dir_ / "program", dir_ / "data", name);
+        EXPECT_FALSE(project.ngn.empty());
+        device_ = project.device;
+        geo_ = project.geo;
+        return project.ngn;
     }
     void WriteNetSettings(std::uint16_t port) {
         std::ofstream(dir_ / "program" / "NetCfg.ini")
