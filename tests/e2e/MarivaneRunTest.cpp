@@ -71,7 +71,8 @@ long CoverageRecords(const std::vector<std::uint8_t>& bytes) {
             at + length > bytes.size() || bytes[at + length - 2] != 'V' || bytes[at + length - 1] != 'R')
             return -1;
         for (std::size_t i = 0; i < bytes[at + 5]; ++i, ++records)
-            if (platform::LoadLE<std::uint32_t>(bytes.data() + at + 6 + 44 * i) != static_cast<std::uint32_t>(records))
+            if (platform::LoadLE<std::uint32_t>(bytes.data() + at + 6 + 44 * i) !=
+                static_cast<std::uint32_t>(records))
                 return -1;
         at += length;
     }
@@ -123,8 +124,8 @@ TEST_F(MarivaneRun, ScriptedSurveyRecordsTheStreamServesCoverageAndLogsItsStates
 
     const fs::path log = dir_ / "states.jsonl";
     const fs::path picture = dir_ / "window.png";
-    Child run({MARIVANE_PATH, "1", "--project", project.ngn.string(), "--survey", "--record", "--exit-after", "12",
-               "--state-log", log.string(), "--screenshot", picture.string()},
+    Child run({MARIVANE_PATH, "1", "--project", project.ngn.string(), "--survey", "--record", "--exit-after",
+               "12", "--state-log", log.string(), "--screenshot", picture.string()},
               dir_ / "program", dir_ / "run.out", dir_ / "run.err");
     ASSERT_TRUE(testsupport::WaitForMatch(log, std::regex("\"state\":\"recording\""), 20s))
         << ReadFile(dir_ / "run.err");
@@ -143,7 +144,8 @@ TEST_F(MarivaneRun, ScriptedSurveyRecordsTheStreamServesCoverageAndLogsItsStates
     // The recording: one raw and one track file, listed in the project.
     std::vector<fs::path> raws, tracks;
     for (const auto& e : fs::directory_iterator(project.folder / "Multibeam Files")) raws.push_back(e.path());
-    for (const auto& e : fs::directory_iterator(project.folder / "Track Line Files")) tracks.push_back(e.path());
+    for (const auto& e : fs::directory_iterator(project.folder / "Track Line Files"))
+        tracks.push_back(e.path());
     ASSERT_EQ(raws.size(), 1u);
     ASSERT_EQ(tracks.size(), 1u);
     const std::string list = ReadFile(project.folder / "Run.flst");
@@ -152,14 +154,15 @@ TEST_F(MarivaneRun, ScriptedSurveyRecordsTheStreamServesCoverageAndLogsItsStates
 
     // Raw file: the preamble of the project's settings, then the simulator's packets byte for byte.
     const std::string raw = ReadFile(raws[0]);
-    const auto preamble = marivane::MakeRawFilePreamble(marivane::ToRawFileDevice(project.device), project.geo);
+    const auto preamble =
+        marivane::MakeRawFilePreamble(marivane::ToRawFileDevice(project.device), project.geo);
     ASSERT_GE(raw.size(), preamble.size());
     EXPECT_EQ(std::memcmp(raw.data(), preamble.data(), preamble.size()), 0);
     std::vector<testsupport::Span> recorded;
     ASSERT_TRUE(testsupport::SplitPackets(raw, marivane::kRawFilePreambleSize, recorded));
     ASSERT_GT(recorded.size(), 100u);
-    const auto match = testsupport::MatchRecordedPackets(ReadFile(dir_ / "stream.mbm"),
-                                                         testsupport::ReadManifest(dir_ / "stream.txt"), raw, recorded);
+    const auto match = testsupport::MatchRecordedPackets(
+        ReadFile(dir_ / "stream.mbm"), testsupport::ReadManifest(dir_ / "stream.txt"), raw, recorded);
     EXPECT_TRUE(match.matched) << "the raw file is not the simulator's stream";
     const std::string track = ReadFile(tracks[0]);
     ASSERT_GT(track.size(), 64u);

@@ -26,8 +26,8 @@ struct SimulatorProject {
 
 // Makes project `name` in `dataFolder`; `programFolder` is where Marivane.ini is kept.
 inline SimulatorProject CreateSimulatorProject(const std::filesystem::path& programFolder,
-                                               const std::filesystem::path& dataFolder, const std::string& name,
-                                               bool withLockedGrid = false) {
+                                               const std::filesystem::path& dataFolder,
+                                               const std::string& name, bool withLockedGrid = false) {
     marivane::NewProjectAnswers a;
     a.name = name;
     a.location = dataFolder.string();
@@ -40,8 +40,8 @@ inline SimulatorProject CreateSimulatorProject(const std::filesystem::path& prog
     marivane::AcquisitionPipeline pipeline(engine, coordinates, sink);
     ScriptedPrompts prompts;
     prompts.wizard.push_back(a);
-    marivane::ProjectSession session(
-        marivane::SessionEnvironment{programFolder, pipeline, coordinates, sink, platform::SystemClock(), prompts});
+    marivane::ProjectSession session(marivane::SessionEnvironment{programFolder, pipeline, coordinates, sink,
+                                                                  platform::SystemClock(), prompts});
     SimulatorProject project;
     if (!session.NewProject())
         return project;
