@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QIcon>
 #include <QMenu>
 #include <QSet>
@@ -70,6 +71,9 @@ CProjectView::CProjectView(marivane::ProjectSession& session, platform::ui::QtMe
     tree_->setIconSize(QSize(16, 16));
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
     tree_->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Long names scroll sideways instead of being cut short.
+    tree_->header()->setStretchLastSection(false);
+    tree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tree_);
@@ -88,7 +92,7 @@ CProjectView::~CProjectView() = default;
 
 QSize CProjectView::sizeHint() const {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(QLatin1Char('x')) * 34, metrics.height() * 24};
+    return {metrics.horizontalAdvance(QLatin1Char('x')) * 42, metrics.height() * 26};
 }
 
 QTreeWidget& CProjectView::Tree() {
