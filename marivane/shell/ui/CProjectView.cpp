@@ -7,7 +7,6 @@
 #include <QMenu>
 #include <QSet>
 #include <QVBoxLayout>
-#include <array>
 #include <utility>
 
 #include "marivane/messages/WindowMessages.h"
@@ -30,12 +29,10 @@ constexpr int kFileRole = Qt::UserRole + 1;
 constexpr int kLineRole = Qt::UserRole + 2;
 
 // The pictures in the order of ProjectTreeTable's image indices.
-const QIcon& ImageIcon(int image) {
-    static const std::array<QIcon, 4> icons = {QIcon(QStringLiteral(":/marivane/tree/folder.svg")),
-                                               QIcon(QStringLiteral(":/marivane/tree/file.svg")),
-                                               QIcon(QStringLiteral(":/marivane/tree/line.svg")),
-                                               QIcon(QStringLiteral(":/marivane/tree/locked_matrix.svg"))};
-    return icons[static_cast<std::size_t>(image >= 0 && image < 4 ? image : 0)];
+QIcon ImageIcon(int image) {
+    static const char* const files[] = {":/marivane/tree/folder.svg", ":/marivane/tree/file.svg",
+                                        ":/marivane/tree/line.svg", ":/marivane/tree/locked_matrix.svg"};
+    return QIcon(QString::fromLatin1(files[image >= 0 && image < 4 ? image : 0]));
 }
 
 const char* ActionName(TreeCommand command) {

@@ -126,11 +126,22 @@ class ProjectPaneTest : public QObject {
     std::optional<std::vector<MenuEntry>> RightClick(TreeNodeRef ref, const QString& trigger = {},
                                                      const QString& picture = {});
     std::vector<std::string> TakeMessages() { return (*messages_)->TakeTexts(); }
+    // The script of questions and file choosers; anything asked beyond it fails the test.
+    void Answer(MessageAnswer answer) {
+        bench_->prompts.answers.push_back(answer);
+        ++scriptedAnswers_;
+    }
+    void Choose(testsupport::ChosenFiles files) {
+        bench_->prompts.files.push_back(std::move(files));
+        ++scriptedChoosers_;
+    }
 
     testsupport::TempFolder temp_{"project-pane"};
     fs::path program_, data_, outside_, project_, ngn_;
     std::unique_ptr<testsupport::ScopedMessageRecorder> messages_;
     std::unique_ptr<Bench> bench_;
+    std::size_t scriptedAnswers_ = 0;
+    std::size_t scriptedChoosers_ = 0;
 };
 
 void ProjectPaneTest::init() {
@@ -204,6 +215,9 @@ void ProjectPaneTest::StartSession() {
         if (m.id == marivane::WM_REFRESH_VIEWS && m.wParam == marivane::kRefreshChart)
             ++bench_->chartRefreshes;
     });
+    bench_->prompts.asked.clear();
+    bench_->prompts.dialogs.clear();
+    scriptedAnswers_ = scriptedChoosers_ = 0;
     bench_->session->StartupLoad();
     Pump();
     bench_->chartRefreshes = 0;
@@ -215,6 +229,8 @@ void ProjectPaneTest::StartSession() {
 void ProjectPaneTest::cleanup() {
     Pump();
     if (bench_) {
+        QCOMPARE(bench_->prompts.asked.size(), scriptedAnswers_);
+        QCOMPARE(bench_->prompts.dialogs.size(), scriptedChoosers_);
         QVERIFY2(bench_->prompts.answers.empty() && bench_->prompts.files.empty(),
                  "scripted answers left over");
         if (bench_->session && bench_->session->State().recording)
@@ -462,8 +478,8 @@ void ProjectPaneTest::importAsksBeforeReplacing() {
     auto& prompts = bench_->prompts;
 
     // No: the existing file is kept and nothing of it changes; the new one is copied and listed.
-    prompts.files.push_back(std::vector<fs::path>{outside_ / "pier.brd", outside_ / "harbour.brd"});
-    prompts.answers.push_back(MessageAnswer::No);
+    Choose(std::vector<fs::path>{outside_ / "pier.brd", outside_ / "harbour.brd"});
+    Answer(MessageAnswer::No);
     RightClick({kBorders}, QStringLiteral("import"));
     QCOMPARE(prompts.dialogs.size(), std::size_t{1});
     QVERIFY(prompts.dialogs[0].multiple);
@@ -481,8 +497,8 @@ void ProjectPaneTest::importAsksBeforeReplacing() {
     QCOMPARE(bench_->chartRefreshes, 1);
 
     // Yes: copied over it and not listed twice.
-    prompts.files.push_back(std::vector<fs::path>{outside_ / "harbour.brd"});
-    prompts.answers.push_back(MessageAnswer::Yes);
+    Choose(std::vector<fs::path>{outside_ / "harbour.brd"});
+    Answer(MessageAnswer::Yes);
     RightClick({kBorders}, QStringLiteral("import"));
     QCOMPARE(testsupport::ReadFile(DataFile(kBorders, "harbour.brd")), replacement);
     QCOMPARE(Item({kBorders})->childCount(), 3);
@@ -493,15 +509,15 @@ void ProjectPaneTest::importAsksBeforeReplacing() {
     QVERIFY(
         marivane::WriteLnw(outside_ / "main.lnw", std::vector<marivane::SurveyLine>{Line("N1", 0, 0, 9, 9)})
             .Ok());
-    prompts.files.push_back(std::vector<fs::path>{outside_ / "main.lnw"});
-    prompts.answers.push_back(MessageAnswer::Yes);
+    Choose(std::vector<fs::path>{outside_ / "main.lnw"});
+    Answer(MessageAnswer::Yes);
     RightClick({kPlanned}, QStringLiteral("import"));
     QCOMPARE(prompts.asked.back().chinese, std::string("此位置已经包含同名文件，是否替换当前文件？"));
     QCOMPARE(Item({kPlanned})->childCount(), 2);
     QCOMPARE(Item({kPlanned, 1})->text(0), QStringLiteral("main.lnw"));  // reloaded at the end of its list
     QCOMPARE(Item({kPlanned, 1})->childCount(), 1);
     QCOMPARE(Item({kPlanned, 1, 0})->text(0), QStringLiteral("N1"));
-    prompts.files.push_back(std::nullopt);
+    Choose(std::nullopt);
     RightClick({kMatrices}, QStringLiteral("import"));
     QCOMPARE(Item({kMatrices})->childCount(), 2);
 }
@@ -519,7 +535,7 @@ void ProjectPaneTest::removeAndDeleteAskAsTheyShould() {
     QCOMPARE(bench_->chartRefreshes, 1);
 
     // Delete: Cancel keeps everything, OK unlists and deletes.
-    prompts.answers.push_back(MessageAnswer::Cancel);
+    Answer(MessageAnswer::Cancel);
     RightClick({kBorders, 1}, QStringLiteral("delete"));
     QCOMPARE(
         prompts.AskedEnglish(),
@@ -528,7 +544,7 @@ void ProjectPaneTest::removeAndDeleteAskAsTheyShould() {
     QCOMPARE(prompts.asked[0].boxType, unsigned{platform::kBoxDestructiveConfirm});
     QVERIFY(fs::exists(DataFile(kBorders, "breakwater.brd")));
     QCOMPARE(Item({kBorders})->childCount(), 2);
-    prompts.answers.push_back(MessageAnswer::Ok);
+    Answer(MessageAnswer::Ok);
     RightClick({kBorders, 1}, QStringLiteral("delete"));
     QVERIFY(!fs::exists(DataFile(kBorders, "breakwater.brd")));
     QCOMPARE(Item({kBorders})->childCount(), 1);
@@ -537,7 +553,7 @@ void ProjectPaneTest::removeAndDeleteAskAsTheyShould() {
 
     // Clear data asks, then empties the grid and redraws the chart.
     const int before = bench_->chartRefreshes;
-    prompts.answers.push_back(MessageAnswer::Ok);
+    Answer(MessageAnswer::Ok);
     RightClick({kMatrices, 0}, QStringLiteral("clearData"));
     QCOMPARE(prompts.asked.back().english,
              std::string("Are you sure you want to empty the matrix file data?"));
@@ -552,7 +568,7 @@ void ProjectPaneTest::editorsAndDxfDrawingsAreNotAvailableYet() {
 
     // A drawing for the planned lines: converting it comes with the background charts.
     testsupport::WriteFile(outside_ / "route.dxf", "0\nEOF\n");
-    bench_->prompts.files.push_back(std::vector<fs::path>{outside_ / "route.dxf"});
+    Choose(std::vector<fs::path>{outside_ / "route.dxf"});
     RightClick({kPlanned}, QStringLiteral("import"));
     QCOMPARE(bench_->prompts.dialogs.back().filter,
              std::string("SurLine File(*.lnw)|*.lnw|dxf File(*.dxf)|*.dxf||"));
@@ -564,7 +580,7 @@ void ProjectPaneTest::editorsAndDxfDrawingsAreNotAvailableYet() {
     QVERIFY(!Key(kPlanned, "route.lnw"));
 
     platform::SetMessageLanguageEnglish(false);
-    bench_->prompts.files.push_back(std::vector<fs::path>{outside_ / "route.dxf"});
+    Choose(std::vector<fs::path>{outside_ / "route.dxf"});
     RightClick({kPlanned}, QStringLiteral("import"));
     QCOMPARE(TakeMessages(), std::vector<std::string>{(outside_ / "route.dxf").string() +
                                                       "无法转换为测线文件：没有DXF读取模块！"});
