@@ -46,8 +46,9 @@ CDataInforView::CDataInforView(AcquisitionEngine& engine, ProjectSession& sessio
         {Text(DataPaneModel::ColumnTitle(0).In(english_)), Text(DataPaneModel::ColumnTitle(1).In(english_))});
     table_->verticalHeader()->hide();
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A display only: nothing to select, edit or give the keyboard to.
+    table_->setSelectionMode(QAbstractItemView::NoSelection);
+    table_->setFocusPolicy(Qt::NoFocus);
     table_->setWordWrap(false);
     table_->setCornerButtonEnabled(false);
     for (int row = 0; row < kDataPaneRowCount; ++row) {
