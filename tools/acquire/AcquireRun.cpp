@@ -8,16 +8,8 @@
 #include <system_error>
 #include <thread>
 
-#include "geodesy/CoordinateCal.h"
-#include "marivane/acquisition/AcquisitionPipeline.h"
-#include "marivane/acquisition/NetSettings.h"
 #include "marivane/messages/WindowMessages.h"
-#include "marivane/shell/ProjectSession.h"
-#include "platform/Message.h"
-#include "platform/Profile.h"
-
-#include "marivane/session/GridPlugin.h"
-#include "marivane/session/LinePlugin.h"
+#include "marivane/program/SurveyProgram.h"
 
 namespace acquire {
 
@@ -64,21 +56,6 @@ class LoopSink final : public platform::MessageSink {
     std::atomic<std::uint64_t> fixes{0};
 };
 
-// Counts the positioned pings and hands them on to the locked grid while it is open.
-class PingCounter final : public marivane::PositionedPingConsumer {
-  public:
-    explicit PingCounter(marivane::ProjectSession& session) : session_(session) {}
-    void ConsumePositionedPings(std::span<const marivane::PositionedPing> pings) override {
-        count += pings.size();
-        if (auto* grid = session_.SoundingConsumer())
-            grid->ConsumePositionedPings(pings);
-    }
-    std::uint64_t count = 0;
-
-  private:
-    marivane::ProjectSession& session_;
-};
-
 bool ParseSeconds(const std::string& text, double& seconds) {
     const char* end = text.data() + text.size();
     const auto r = std::from_chars(text.data(), end, seconds);
@@ -92,7 +69,8 @@ std::string UsageText() {
            "Runs a survey into PROJECT from the current folder (its NetCfg.ini and Marivane.ini): starts "
            "the\n"
            "sonar link, records raw data and track files with --record, and stops after N seconds or on\n"
-           "SIGINT/SIGTERM. Messages go to standard error, the summary to standard output.\n"
+           "SIGINT/SIGTERM. Messages go to standard error, the summary to standard output. With coverage\n"
+           "output enabled in NetCfg.ini its server listens as the program's does.\n"
            "Exit status: 0 clean run, 1 the project cannot be loaded or recording cannot start, 2 bad "
            "usage.\n";
 }
@@ -131,60 +109,62 @@ bool ParseArguments(const std::vector<std::string>& args, Options& options, std:
 int Run(const Options& options, std::ostream& out, const std::atomic<bool>& stop) {
     std::error_code ec;
     const fs::path programFolder = fs::current_path(ec);
-    platform::SetMessageCaption("Marivane");
     // The language of the program when its language file says so; English otherwise.
-    const fs::path languageFile = programFolder / "MultiLangSet.lang";
-    platform::SetMessageLanguageEnglish(!fs::exists(languageFile, ec) ||
-                                        platform::GetProfileInt(languageFile, "English", "bEnglish", 0) != 0);
-
-    const marivane::NetSettings net = marivane::ReadNetSettings(programFolder);
-    marivane::AcquisitionEngine engine;
-    geodesy::CCoordinateCal coordinates;
+    const bool languageFile = fs::exists(programFolder / marivane::kLanguageFileName, ec);
     LoopSink sink;
-    marivane::AcquisitionPipeline pipeline(engine, coordinates, sink);
     HeadlessPrompts prompts(fs::absolute(options.project, ec));
-    marivane::ProjectSession session(marivane::SessionEnvironment{programFolder, pipeline, coordinates, sink,
-                                                                  platform::SystemClock(), prompts});
-    marivane::GridPlugin grid(session);
-    marivane::LinePlugin lines(session);
-    PingCounter pings(session);
-    pipeline.Results().SetPositionedPingConsumer(&pings);
+    // The program's own start-up: network settings, the session with its plug-ins, the coverage output.
+    marivane::SurveyProgram program(marivane::SurveyProgramEnvironment{
+        marivane::ReadStartupSettings(programFolder, languageFile ? std::nullopt : std::optional<bool>(true)),
+        sink, prompts});
+    marivane::ProjectSession& session = program.Session();
+    marivane::AcquisitionPipeline& pipeline = program.Pipeline();
+    program.StartCoverageServer();
+    if (program.Coverage() != nullptr)
+        out << "acquire: coverage output on port " << program.Coverage()->Port() << "\n" << std::flush;
 
     if (!session.OpenProject() || !session.LastLoad().Recordable()) {
         out << "acquire: the project " << options.project.string() << " cannot be loaded\n";
         return kExitFailed;
     }
-    pipeline.Link().SetEndpoints({net.ip, net.port}, {net.ipSpare, net.portSpare});
-    if (!session.StartSurvey()) {
+    if (!program.StartSurvey()) {
         out << "acquire: the survey cannot start\n";
         return kExitFailed;
     }
     int status = kExitOk;
     std::uint64_t trackPoints = 0;
+    // No chart here: the track points are counted and let go.
     const auto drain = [&] {
         sink.pingsWaiting.store(false);
-        pipeline.Results().OnPingProcessed();
-        trackPoints += engine.trackList.Take().size();
+        program.OnPingProcessed();
+        trackPoints += program.MergeTrackPoints();
+        program.ClearLiveTrack();
     };
-    if (options.record && !session.StartRecording()) {
+    if (options.record && !program.StartRecording()) {
         out << "acquire: recording cannot start\n";
         status = kExitFailed;
     }
     if (status == kExitOk) {
-        // The main window's timers: the keep-alive every 500 ms, the processed pings drained as they come.
+        // The main window's timers: the keep-alive every 500 ms, the coverage client looked at every
+        // second, the processed pings drained as they come.
         const auto start = std::chrono::steady_clock::now();
         const auto end = options.seconds
                              ? start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                            std::chrono::duration<double>(*options.seconds))
                              : std::chrono::steady_clock::time_point::max();
         auto keepAlive = start;
+        auto coverageProbe = start + 1s;
         while (!stop.load() && std::chrono::steady_clock::now() < end) {
             const auto now = std::chrono::steady_clock::now();
             if (now >= keepAlive) {
-                pipeline.Link().SendKeepAlive();
+                program.OnKeepAliveTimer();
                 keepAlive += 500ms;
                 if (keepAlive < now)
                     keepAlive = now + 500ms;
+            }
+            if (now >= coverageProbe) {
+                program.OnCoverageTimer();
+                coverageProbe = now + 1s;
             }
             if (sink.pingsWaiting.load())
                 drain();
@@ -192,10 +172,9 @@ int Run(const Options& options, std::ostream& out, const std::atomic<bool>& stop
         }
     }
     drain();
-    const std::uint64_t soundings = session.Grid().SoundingsAdded();
-    session.StopRecording();
-    session.StopSurvey();
+    program.StopEverything();
     drain();
+    const std::uint64_t soundings = program.SoundingsWritten();
 
     // Read after the stop: the receiving thread has ended.
     const marivane::FramerCounters& c = pipeline.Frames().Counters();
@@ -205,7 +184,7 @@ int Run(const Options& options, std::ostream& out, const std::atomic<bool>& stop
     out << "acquire: packets " << packets << " (recorded " << pipeline.Raw().PacketsRecorded()
         << ", discarded " << c.discardedPackets << ", broken " << c.brokenPackets << ", rejected "
         << c.rejectedPackets << ")\n";
-    out << "acquire: pings positioned " << pings.count << "\n";
+    out << "acquire: pings positioned " << program.PingsPositioned() << "\n";
     out << "acquire: fixes " << sink.fixes.load() << " (track points " << trackPoints << ")\n";
     out << "acquire: soundings added to the locked grid " << soundings << "\n";
     const marivane::RecordingFiles& files = session.LastRecording();

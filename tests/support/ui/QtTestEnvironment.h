@@ -54,12 +54,12 @@ inline void ApplyQtTestLook(QApplication& app) {
 
 }  // namespace testsupport
 
-#define SUITE_QTEST_MAIN(TestObject)                                   \
-    int main(int argc, char** argv) {                                  \
-        testsupport::PrepareQtTestEnvironment();                       \
-        QApplication app(argc, argv);                                  \
-        testsupport::ApplyQtTestLook(app);                             \
-        TestObject testObject;                                         \
-        QTEST_SET_MAIN_SOURCE_PATH                                     \
-        return QTest::qExec(&testObject, argc, argv);                  \
+#define SUITE_QTEST_MAIN(TestObject)                  \
+    int main(int argc, char** argv) {                 \
+        testsupport::PrepareQtTestEnvironment();      \
+        QApplication app(argc, argv);                 \
+        testsupport::ApplyQtTestLook(app);            \
+        TestObject testObject;                        \
+        QTEST_SET_MAIN_SOURCE_PATH                    \
+        return QTest::qExec(&testObject, argc, argv); \
     }

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "Loopback.h"
 #include "geodesy/CoordinateCal.h"
 #include "marivane/acquisition/AcquisitionPipeline.h"
 #include "marivane/acquisition/PacketFormat.h"
@@ -28,6 +29,7 @@
 #include "platform/Binary.h"
 #include "platform/Profile.h"
 #include "platform/Socket.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempFolder.h"
 #include "tools/acquire/AcquireRun.h"
@@ -39,54 +41,7 @@ using namespace std::chrono_literals;
 using SteadyClock = std::chrono::steady_clock;
 using testsupport::ReadFile;
 
-// A child process with its own working folder, standard output and error in files.
-class Child {
-  public:
-    Child(const std::vector<std::string>& argv, const fs::path& folder, const fs::path& out,
-          const fs::path& err) {
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0 || ::chdir(folder.c_str()) != 0)
-                ::_exit(127);
-            std::vector<char*> args;
-            for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            ::execv(args[0], args.data());
-            ::_exit(127);
-        }
-    }
-    ~Child() { Kill(); }
-    // The exit status, or nothing when it did not end in time (it is then killed).
-    std::optional<int> Wait(std::chrono::seconds limit) {
-        for (const auto end = SteadyClock::now() + limit; SteadyClock::now() < end;) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        Kill();
-        return std::nullopt;
-    }
-    void Signal(int sig) {
-        if (pid_ > 0)
-            ::kill(pid_, sig);
-    }
-    void Kill() {
-        if (pid_ <= 0)
-            return;
-        ::kill(pid_, SIGKILL);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-    }
-
-  private:
-    pid_t pid_ = -1;
-};
+using testsupport::Child;
 
 class Acquire : public ::testing::Test {
   protected:
@@ -281,6 +236,73 @@ std::uint64_t SoundingsInGrid(const fs::path& path) {
     for (std::size_t at = 256; at + 8 <= bytes.size(); at += 8)
         sum += platform::LoadLE<std::uint32_t>(bytes.data() + at);
     return sum;
+}
+
+// With coverage output enabled in NetCfg.ini, acquire listens as the program does and an outside
+// client receives the swath edges of the survey: whole messages, records numbered from 0 without a
+// gap, port and starboard edges apart, positions on the globe.
+TEST_F(Acquire, ServesTheCoverageOutputWhenEnabled) {
+    const fs::path ngn = CreateProject("Cover");
+    std::vector<std::string> serve = {SONARSIM_PATH,   "serve", "--bind",     "127.0.0.1", "--port",  "0",
+                                      "--wait-client", "30",    "--duration", "30",        "--beams", "32",
+                                      "--ping-rate",   "10"};
+    Child sim(serve, dir_, dir_ / "sim.out", dir_ / "sim.err");
+    const auto simPort =
+        testsupport::WaitForMatch(dir_ / "sim.err", std::regex(R"(listening on [0-9.]+:([0-9]+))"), 10s);
+    ASSERT_TRUE(simPort) << ReadFile(dir_ / "sim.err");
+    WriteNetSettings(static_cast<std::uint16_t>(std::stoi(*simPort)));
+    // Port 0: the coverage output takes a free port and acquire names it.
+    std::ofstream(dir_ / "program" / "NetCfg.ini", std::ios::app) << "[NetCoverage]\nCoverageOn=1\nPORT=0\n";
+
+    Child run({ACQUIRE_PATH, ngn.string(), "--seconds", "8"}, dir_ / "program", dir_ / "acquire.out",
+              dir_ / "acquire.err");
+    const auto coveragePort = testsupport::WaitForMatch(
+        dir_ / "acquire.out", std::regex(R"(coverage output on port ([0-9]+))"), 10s);
+    ASSERT_TRUE(coveragePort) << ReadFile(dir_ / "acquire.out") << ReadFile(dir_ / "acquire.err");
+    platform::Socket client = loopback::Connect(static_cast<std::uint16_t>(std::stoi(*coveragePort)));
+    ASSERT_TRUE(client.Valid());
+
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> chunk(64 * 1024);
+    for (const auto end = SteadyClock::now() + 12s; SteadyClock::now() < end;) {
+        if (!client.WaitReadable(50ms))
+            continue;
+        const platform::IoResult r = client.Receive(chunk.data(), chunk.size());
+        if (r.status == platform::IoStatus::Closed || r.status == platform::IoStatus::Error)
+            break;
+        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(r.bytes));
+    }
+    EXPECT_EQ(run.Wait(30s), acquire::kExitOk) << ReadFile(dir_ / "acquire.err");
+
+    std::size_t at = 0, records = 0;
+    while (at + 8 <= bytes.size()) {
+        ASSERT_EQ(bytes[at], 'Q');
+        ASSERT_EQ(bytes[at + 1], 'K');
+        const std::size_t length = platform::LoadLE<std::uint16_t>(bytes.data() + at + 2);
+        const std::size_t k = bytes[at + 5];
+        ASSERT_EQ(bytes[at + 4], 1);
+        ASSERT_EQ(length, 44 * k + 8);
+        ASSERT_LE(at + length, bytes.size()) << "a message cut short";
+        ASSERT_EQ(bytes[at + length - 2], 'V');
+        ASSERT_EQ(bytes[at + length - 1], 'R');
+        for (std::size_t i = 0; i < k; ++i) {
+            const std::uint8_t* record = bytes.data() + at + 6 + 44 * i;
+            EXPECT_EQ(platform::LoadLE<std::uint32_t>(record), records) << "records numbered in turn";
+            const auto portLon = platform::LoadLE<std::int64_t>(record + 4);
+            const auto portLat = platform::LoadLE<std::int64_t>(record + 12);
+            const auto starLon = platform::LoadLE<std::int64_t>(record + 20);
+            const auto starLat = platform::LoadLE<std::int64_t>(record + 28);
+            EXPECT_LE(std::abs(portLat), 900'000'000);
+            EXPECT_LE(std::abs(portLon), 1'800'000'000);
+            EXPECT_TRUE(portLon != starLon || portLat != starLat);
+            EXPECT_LE(std::abs(starLat), 900'000'000);
+            EXPECT_GT(platform::LoadLE<std::int64_t>(record + 36), 0);
+            ++records;
+        }
+        at += length;
+    }
+    EXPECT_EQ(at, bytes.size());
+    EXPECT_GE(records, 4u) << "too few swath edges reached the client";
 }
 
 TEST_F(Acquire, RecordsTheSimulatedStreamByteForByte) {

@@ -1,0 +1,152 @@
+#include "marivane/program/SurveyProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "platform/Profile.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using marivane::SurveyState;
+
+TEST(LanguageSetting, FileOverrideAndSwitch) {
+    testsupport::TempFolder folder("language");
+    // No file: Chinese, and nothing is written by reading.
+    EXPECT_FALSE(marivane::ReadLanguageSetting(folder.Path()));
+    EXPECT_FALSE(fs::exists(folder / "MultiLangSet.lang"));
+    EXPECT_TRUE(marivane::ReadLanguageSetting(folder.Path(), true));
+
+    struct Case {
+        const char* content;
+        std::optional<bool> override;
+        bool english;
+    };
+    const Case cases[] = {
+        {"[English]\nbEnglish=1\n", std::nullopt, true}, {"[English]\nbEnglish=0\n", std::nullopt, false},
+        {"[english]\nBENGLISH=2\n", std::nullopt, true}, {"[English]\nbEnglish=x\n", std::nullopt, false},
+        {"[English]\nbEnglish=1\n", false, false},       {"[Other]\nbEnglish=1\n", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        folder.Write("MultiLangSet.lang", c.content);
+        EXPECT_EQ(marivane::ReadLanguageSetting(folder.Path(), c.override), c.english) << c.content;
+    }
+
+    // The switch writes the key for the next start and keeps the rest of the file.
+    folder.Write("MultiLangSet.lang", "; chosen at installation\n[English]\nbEnglish=0\n");
+    ASSERT_TRUE(marivane::WriteLanguageSetting(folder.Path(), true));
+    EXPECT_TRUE(marivane::ReadLanguageSetting(folder.Path()));
+    EXPECT_NE(testsupport::ReadFile(folder / "MultiLangSet.lang").find("; chosen at installation"),
+              std::string::npos);
+    // A folder that cannot take the file: the failure is reported.
+    EXPECT_FALSE(marivane::WriteLanguageSetting(folder / "MultiLangSet.lang" / "sub", true));
+}
+
+class SurveyProgramTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fs::create_directories(temp_ / "program");
+        fs::create_directories(temp_ / "data");
+    }
+    std::unique_ptr<marivane::SurveyProgram> MakeProgram(const std::string& netConfig = "") {
+        if (!netConfig.empty())
+            temp_.Write("program/NetCfg.ini", netConfig);
+        return std::make_unique<marivane::SurveyProgram>(marivane::SurveyProgramEnvironment{
+            marivane::ReadStartupSettings(temp_ / "program", false), sink_, prompts_});
+    }
+    // A project made through the new-project flow of `program`, which becomes its current project.
+    void CreateProject(marivane::SurveyProgram& program) {
+        marivane::NewProjectAnswers answers;
+        answers.name = "Bay";
+        answers.location = (temp_ / "data").string();
+        prompts_.wizard.push_back(answers);
+        ASSERT_TRUE(program.Session().NewProject());
+        ASSERT_EQ(program.Session().State(), SurveyState::Idle());
+    }
+
+    testsupport::TempFolder temp_{"program"};
+    platform::NullMessageSink sink_;
+    testsupport::ScriptedPrompts prompts_;
+};
+
+TEST_F(SurveyProgramTest, WithoutAProjectNothingStartsAndThePanesStayQuiet) {
+    testsupport::ScopedMessageRecorder messages;
+    auto program = MakeProgram();
+    EXPECT_EQ(program->Coverage(), nullptr);
+    EXPECT_FALSE(program->StartSurvey());
+    program->OnKeepAliveTimer();
+    const marivane::StatusPanes panes = program->OnStatusTimer();
+    EXPECT_FALSE(panes.Beep());
+    for (int pane = 2; pane <= 7; ++pane) EXPECT_EQ(panes.Pane(pane).look, marivane::PaneLook::Normal);
+    const std::string line = marivane::StateLogLine(program->Snapshot(1.5));
+    EXPECT_NE(line.find("\"state\":\"none\""), std::string::npos) << line;
+    EXPECT_NE(line.find("\"raw\":null"), std::string::npos) << line;
+    EXPECT_EQ(messages->Size(), 0u);
+}
+
+TEST_F(SurveyProgramTest, SurveyAndRecordingThroughTheProgram) {
+    testsupport::ScopedMessageRecorder messages;
+    // Nothing listens on the sonar's port: the link stays down.
+    auto program = MakeProgram("[Net]\nIP=127.0.0.1\nPORT=9\nIP_Spare=127.0.0.1\nPORT_Spare=9\n");
+    CreateProject(*program);
+    EXPECT_EQ(messages->TakeTexts(), std::vector<std::string>{"新建工程成功！"});
+    ASSERT_TRUE(program->StartSurvey());
+    EXPECT_EQ(program->Session().State(), SurveyState::Surveying());
+
+    // The link is down: pane 2 blinks (off, then on), and the beep goes with each update.
+    program->OnKeepAliveTimer();
+    EXPECT_FALSE(program->LinkAlive());
+    program->OnStatusTimer();
+    const marivane::StatusPanes panes = program->OnStatusTimer();
+    EXPECT_EQ(panes.Pane(marivane::kPaneNetwork).look, marivane::PaneLook::Alarm);
+    EXPECT_EQ(panes.Pane(marivane::kPaneNetwork).text, "网络已断开");
+    EXPECT_TRUE(panes.Beep());
+    EXPECT_EQ(program->PaneTexts()[2], "网络已断开");
+
+    ASSERT_TRUE(program->StartRecording());
+    const marivane::StateSnapshot recording = program->Snapshot(3.0);
+    EXPECT_EQ(recording.state, SurveyState::Recording());
+    ASSERT_TRUE(recording.raw && recording.track);
+    EXPECT_TRUE(fs::exists(*recording.raw));
+    EXPECT_TRUE(fs::exists(*recording.track));
+
+    // Track points wait for the chart until the refresh message merges them.
+    program->Engine().trackList.With([](std::vector<marivane::TrackPoint>& q) {
+        q.push_back({1, 2, 3, 4});
+        q.push_back({5, 6, 7, 8});
+    });
+    EXPECT_EQ(program->MergeTrackPoints(), 2u);
+    EXPECT_EQ(program->LiveTrack().size(), 2u);
+
+    // The orderly stop: recording, then the survey; the files stay listed in the project.
+    program->StopEverything();
+    EXPECT_EQ(program->Session().State(), SurveyState::Idle());
+    EXPECT_FALSE(program->Snapshot(4.0).raw);
+    const std::string list = testsupport::ReadFile(temp_ / "data" / "Bay" / "Bay.flst");
+    EXPECT_NE(list.find(fs::path(*recording.raw).filename().string()), std::string::npos) << list;
+
+    // Shut-down empties the project's lists, the live track with them, and may run twice.
+    program->Shutdown();
+    EXPECT_TRUE(program->LiveTrack().empty());
+    program->Shutdown();
+    EXPECT_EQ(messages->Size(), 0u) << messages->Texts().front();
+}
+
+TEST_F(SurveyProgramTest, CoverageOutputListensWhenTheNetworkSettingsEnableIt) {
+    testsupport::ScopedMessageRecorder messages;
+    auto program = MakeProgram("[NetCoverage]\nCoverageOn=1\nPORT=0\n");
+    ASSERT_NE(program->Coverage(), nullptr);
+    EXPECT_TRUE(program->StartCoverageServer());
+    EXPECT_NE(program->Coverage()->Port(), 0);
+    program->OnCoverageTimer();  // no client: nothing to do, nothing said
+    EXPECT_EQ(messages->Size(), 0u);
+}
+
+}  // namespace
