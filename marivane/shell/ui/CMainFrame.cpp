@@ -6,12 +6,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QFile>
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QStatusBar>
 #include <QToolBar>
+#include <cstdio>
 
 #include "marivane/chart/ui/BottomView.h"
 #include "marivane/chart/ui/CDataInforView.h"
@@ -196,9 +198,9 @@ void CMainFrame::BuildDocks() {
     dataDock_->setWidget(dataView_);
     addDockWidget(Qt::LeftDockWidgetArea, dataDock_, Qt::Vertical);
 
-    // The panes' first size: 240 wide; their own contents ask for more when they need it.
+    // The panes' first size: 240 wide, the project pane 200 high; the data pane takes the rest of
+    // the height for its rows (set once the window has its size, see showEvent).
     resizeDocks({projectDock_, dataDock_}, {240, 240}, Qt::Horizontal);
-    resizeDocks({projectDock_, dataDock_}, {200, 200}, Qt::Vertical);
     for (QDockWidget* dock : {projectDock_, dataDock_})
         connect(dock, &QDockWidget::visibilityChanged, this, &CMainFrame::RefreshCommands);
 }
@@ -476,6 +478,17 @@ void CMainFrame::RequestStop(int exitStatus) {
     RefreshCommands();
     LogState(false);
     close();
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (docksSized_)
+        return;
+    docksSized_ = true;
+    constexpr int kProjectPaneHeight = 200;
+    const int left = projectDock_->height() + dataDock_->height();
+    if (left > 2 * kProjectPaneHeight)
+        resizeDocks({projectDock_, dataDock_}, {kProjectPaneHeight, left - kProjectPaneHeight}, Qt::Vertical);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

@@ -95,6 +95,7 @@ class CMainFrame final : public QMainWindow {
     void finished(int exitStatus);
 
   protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
@@ -147,6 +148,7 @@ class CMainFrame final : public QMainWindow {
     std::optional<SurveyState> loggedState_;
     std::optional<StateSnapshot::LineIndex> loggedLine_;
 
+    bool docksSized_ = false;
     bool stopping_ = false;  // a script or a signal closes the window
     bool finished_ = false;
     int exitStatus_ = 0;

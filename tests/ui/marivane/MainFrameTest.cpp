@@ -3,9 +3,13 @@
 // the English texts, the program itself on the command line (usage, second copy, a scripted run and
 // SIGTERM) and screenshots of the window and its dialogs in both languages.
 
+#include <QDialogButtonBox>
 #include <QDockWidget>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLockFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -33,6 +37,7 @@
 #include "marivane/shell/ui/CNavigationApp.h"
 #include "marivane/shell/ui/CProjectOptionDlg.h"
 #include "marivane/shell/ui/MySplitter.h"
+#include "marivane/shell/ui/QtUserPrompts.h"
 #include "marivane/shell/ui/StatusBarPanes.h"
 #include "platform/Message.h"
 #include "platform/Profile.h"
@@ -110,8 +115,10 @@ class MainFrameTest : public QObject {
     void ctrlShortcutsFollowTheMenuEnabling();
     void closeIsRefusedWhileSurveyingOrRecording();
     void splitterKeepsEightyPixelsForTheBottomView();
+    void postedMessagesReachTheProgram();
     void languageSwitchIsWrittenOnlyOnOkAndWaitsForTheNextStart();
     void everyCaptionHasItsEnglishText();
+    void promptsShowTheFileDialogOrFollowTheScript();
     void secondCopyIsRefusedInChinese();
     void usageAndBadOptions();
     void scriptedRunOpensTheProjectLogsAndLeavesAScreenshot();
@@ -383,6 +390,32 @@ void MainFrameTest::splitterKeepsEightyPixelsForTheBottomView() {
     }
 }
 
+void MainFrameTest::postedMessagesReachTheProgram() {
+    MakeFrame(true);
+    // Track points waiting in the engine join the live track on a chart refresh that asks for it.
+    const std::vector<marivane::TrackPoint> pending(3);
+    survey_->Engine().trackList.Set(pending);
+    sink_->Post(marivane::window::MainFrame, marivane::WM_REFRESH_VIEWS, marivane::kRefreshChart, 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(survey_->LiveTrack().size(), std::size_t{0});
+    sink_->Post(marivane::window::MainFrame, marivane::WM_REFRESH_VIEWS, marivane::kRefreshBottomView,
+                marivane::kRefreshAppendTrack);
+    QCoreApplication::processEvents();
+    QCOMPARE(survey_->LiveTrack().size(), std::size_t{0});
+    sink_->Post(marivane::window::MainFrame, marivane::WM_REFRESH_VIEWS, marivane::kRefreshChart,
+                marivane::kRefreshAppendTrack);
+    QCoreApplication::processEvents();
+    QCOMPARE(survey_->LiveTrack().size(), std::size_t{3});
+    QVERIFY(survey_->Engine().trackList.With([](const auto& list) { return list.empty(); }));
+    // Messages for the main window die with it.
+    frame_.reset();
+    survey_->Engine().trackList.Set(pending);
+    sink_->Post(marivane::window::MainFrame, marivane::WM_REFRESH_VIEWS, marivane::kRefreshChart,
+                marivane::kRefreshAppendTrack);
+    QCoreApplication::processEvents();
+    QCOMPARE(survey_->LiveTrack().size(), std::size_t{3});
+}
+
 void MainFrameTest::languageSwitchIsWrittenOnlyOnOkAndWaitsForTheNextStart() {
     for (const bool english : {false, true}) {
         const fs::path languageFile = program_ / marivane::kLanguageFileName;
@@ -460,6 +493,49 @@ void MainFrameTest::everyCaptionHasItsEnglishText() {
                 .startsWith(QStringLiteral("Marivane, V")));
 }
 
+void MainFrameTest::promptsShowTheFileDialogOrFollowTheScript() {
+    const fs::path project = data_ / "p.ngn";
+    testsupport::WriteFile(project, "");
+    marivane::FileDialogRequest request;
+    request.title = {"打开工程", "Open project"};
+    request.filter = "Project File(*.ngn)|*.ngn||";
+    request.defaultExtension = "ngn";
+    request.initialFolder = data_;
+
+    // On the desktop: the file dialog with the title, filter and folder asked for.
+    marivane::ui::QtUserPrompts desktop(false);
+    QString title;
+    QStringList filters;
+    QString folder;
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        title = dialog->windowTitle();
+        filters = dialog->nameFilters();
+        folder = dialog->directory().absolutePath();
+        dialog->selectFile(Q(project));
+        if (auto* buttons = dialog->findChild<QDialogButtonBox*>())
+            buttons->button(QDialogButtonBox::Open)->click();
+    });
+    QCOMPARE(desktop.ChooseFiles(request), std::vector<fs::path>{project});
+    QCOMPARE(title, QStringLiteral("Open project"));
+    QCOMPARE(filters, QStringList{QStringLiteral("Project File (*.ngn)")});
+    QCOMPARE(folder, Q(data_));
+
+    // A script's file answers the next dialog only; an unattended run shows none.
+    marivane::ui::QtUserPrompts unattended(true);
+    unattended.AnswerNextFileDialog(project);
+    QCOMPARE(unattended.ChooseFiles(request), std::vector<fs::path>{project});
+    QVERIFY(unattended.ChooseFiles(request).empty());
+    QCOMPARE(unattended.ChooseProjectOption(), marivane::ProjectOption::Cancel);
+    QVERIFY(!unattended.RunNewProjectWizard({}).has_value());
+    // Questions are messages: the presenter of the run answers them.
+    (*messages_)->SetAnswer(platform::MessageAnswer::Yes);
+    QCOMPARE(unattended.Ask("确定？", "Sure?", platform::kBoxConfirm), platform::MessageAnswer::Yes);
+    ExpectMessages({"Sure?"});
+}
+
 // ---- The program on the command line -------------------------------------------------------------
 
 void MainFrameTest::secondCopyIsRefusedInChinese() {
@@ -522,6 +598,15 @@ void MainFrameTest::scriptedRunOpensTheProjectLogsAndLeavesAScreenshot() {
     // The same flow as Open project: the project is now the last one.
     QCOMPARE(platform::GetProfileString(program_ / "Marivane.ini", "PreProjectInfo", "StructionName", ""),
              scripted.string());
+
+    // Minimised, everything goes on as when shown, the picture included.
+    QCOMPARE(RunProgram({QStringLiteral("--project"), Q(scripted), QStringLiteral("--exit-after"),
+                         QStringLiteral("0.5"), QStringLiteral("--minimized"), QStringLiteral("--screenshot"),
+                         Q(picture)},
+                        nullptr, &err),
+             marivane::kExitOk);
+    QCOMPARE(QImage(Q(picture)).size(),
+             QSize(marivane::CommandLine::kDefaultWidth, marivane::CommandLine::kDefaultHeight));
 
     // A project that is not there ends the run with status 1.
     QCOMPARE(RunProgram({QStringLiteral("--project"), Q(program_ / "none.ngn"),
@@ -597,14 +682,28 @@ void MainFrameTest::screenshotsInBothLanguages() {
         frame_->Action(C::StartSurvey)->trigger();
         QMetaObject::invokeMethod(frame_.get(), [this] { frame_->RefreshTitle(); });
         QTest::qWait(50);
-        // One status update, as the timer gives it: the quiet link shows in pane 2.
-        frame_->Panes().Show(survey_->OnStatusTimer());
+        // Two status updates, as the timer gives them: the quiet link blinks in pane 2 (shown lit).
+        for (int tick = 0; tick < 2; ++tick) {
+            const marivane::StatusPanes panes = survey_->OnStatusTimer();
+            if (panes.Pane(marivane::kPaneNetwork).look == marivane::PaneLook::Alarm)
+                frame_->Panes().Show(panes);
+        }
         QVERIFY(platform::ui::SaveScreenshot(*frame_,
                                              ScreenshotPath(QStringLiteral("MainFrame_%1").arg(language))));
         // Nothing is cut: every toolbar button shows its whole label.
         for (QAction* action : frame_->MainToolBar()->actions()) {
             QWidget* button = frame_->MainToolBar()->widgetForAction(action);
             QVERIFY(button->width() >= button->fontMetrics().horizontalAdvance(action->iconText()));
+        }
+        // The Survey and Help menus, open.
+        for (QMenu* menu : frame_->menuBar()->findChildren<QMenu*>()) {
+            if (menu->objectName() != QLatin1String("menu5") && menu->objectName() != QLatin1String("menu7"))
+                continue;
+            menu->popup(frame_->mapToGlobal(QPoint(0, 0)));
+            QVERIFY(QTest::qWaitForWindowExposed(menu));
+            QVERIFY(platform::ui::SaveScreenshot(
+                *menu, ScreenshotPath(QStringLiteral("MainFrame_%1_%2").arg(menu->objectName(), language))));
+            menu->close();
         }
         frame_->Action(C::StopSurvey)->trigger();
 
