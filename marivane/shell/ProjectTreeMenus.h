@@ -32,9 +32,10 @@ class ProjectTreeMenus {
     // nodes that are gone.
     static std::optional<TreeMenu> MenuFor(const ProjectTree& tree, TreeNodeRef ref);
 
-    // Runs an entry of the node's menu. The folder whose branch changed (1 to 6), or nothing when the
-    // entry is not offered for this node or nothing changed. The editors of border and planned line
-    // files come with the chart's editing windows; until then Edit says so and changes nothing.
+    // Runs an entry of the node's menu. The folder whose branch the pane draws again (1 to 6; an
+    // import always names its folder), or nothing when the entry is not offered for this node or
+    // changed nothing. The editors of border and planned line files come with the chart's editing
+    // windows; until then Edit says so and changes nothing.
     static std::optional<int> Run(ProjectTree& tree, TreeNodeRef ref, TreeCommand command);
 };
 

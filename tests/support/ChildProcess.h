@@ -23,8 +23,8 @@ namespace testsupport {
 // A child process with its own working folder, standard output and error in files.
 class Child {
   public:
-    Child(const std::vector<std::string>& argv, const std::filesystem::path& folder, const std::filesystem::path& out,
-          const std::filesystem::path& err) {
+    Child(const std::vector<std::string>& argv, const std::filesystem::path& folder,
+          const std::filesystem::path& out, const std::filesystem::path& err) {
         pid_ = ::fork();
         if (pid_ == 0) {
             const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -41,7 +41,8 @@ class Child {
     ~Child() { Kill(); }
     // The exit status, or nothing when it did not end in time (it is then killed).
     std::optional<int> Wait(std::chrono::seconds limit) {
-        for (const auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
+        for (const auto end = std::chrono::steady_clock::now() + limit;
+             std::chrono::steady_clock::now() < end;) {
             int status = 0;
             if (::waitpid(pid_, &status, WNOHANG) == pid_) {
                 pid_ = -1;
@@ -68,7 +69,6 @@ class Child {
   private:
     pid_t pid_ = -1;
 };
-
 
 // Waits until `file` holds a match of `pattern` and returns its first group; nothing after `limit`.
 inline std::optional<std::string> WaitForMatch(const std::filesystem::path& file, const std::regex& pattern,

@@ -4,6 +4,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include "marivane/acquisition/AcquisitionEngine.h"
@@ -19,6 +20,12 @@ namespace {
 
 // Bit of the pending set that stands for a change of the speed unit (the kinds use bits 1 to 6).
 constexpr std::size_t kSpeedUnitBit = 0;
+
+void Merge(DataPaneChange& into, const DataPaneChange& change) {
+    into.rows |= change.rows;
+    into.speedOverlay = into.speedOverlay || change.speedOverlay;
+    into.depthOverlay = into.depthOverlay || change.depthOverlay;
+}
 
 QString Text(const std::string& utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
@@ -46,8 +53,9 @@ CDataInforView::CDataInforView(AcquisitionEngine& engine, ProjectSession& sessio
         {Text(DataPaneModel::ColumnTitle(0).In(english_)), Text(DataPaneModel::ColumnTitle(1).In(english_))});
     table_->verticalHeader()->hide();
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A display only: nothing to select, edit or give the keyboard to.
+    table_->setSelectionMode(QAbstractItemView::NoSelection);
+    table_->setFocusPolicy(Qt::NoFocus);
     table_->setWordWrap(false);
     table_->setCornerButtonEnabled(false);
     for (int row = 0; row < kDataPaneRowCount; ++row) {
@@ -92,19 +100,11 @@ void CDataInforView::Flush() {
     const std::bitset<8> kinds = std::exchange(pending_, {});
     DataPaneChange change;
     // The unit first, so that a fix read in the same flush is computed in the new unit.
-    if (kinds.test(kSpeedUnitBit)) {
-        const DataPaneChange c = model_.ChangeSpeedUnit(session_.Display().speedUnit);
-        change.rows |= c.rows;
-        change.speedOverlay |= c.speedOverlay;
-        change.depthOverlay |= c.depthOverlay;
-    }
+    if (kinds.test(kSpeedUnitBit))
+        Merge(change, model_.ChangeSpeedUnit(session_.Display().speedUnit));
     for (int kind = kDataGnssFix; kind <= static_cast<int>(kDataProjectOpened); ++kind) {
-        if (!kinds.test(static_cast<std::size_t>(kind)))
-            continue;
-        const DataPaneChange c = Read(kind);
-        change.rows |= c.rows;
-        change.speedOverlay |= c.speedOverlay;
-        change.depthOverlay |= c.depthOverlay;
+        if (kinds.test(static_cast<std::size_t>(kind)))
+            Merge(change, Read(kind));
     }
     Apply(change);
 }

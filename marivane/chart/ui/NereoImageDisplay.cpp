@@ -9,10 +9,12 @@ namespace marivane::ui {
 
 namespace {
 
-// The window's size in dialog units: a horizontal unit is a quarter of the average character width,
-// a vertical unit an eighth of the character height of the interface font.
+// The window's size in dialog units: a horizontal unit is a quarter of the average width of the
+// Latin letters, a vertical unit an eighth of the character height of the interface font. (The
+// font's own average width would count its Chinese glyphs and make the window twice as wide.)
 constexpr int kWidthUnits = 315;
 constexpr int kHeightUnits = 175;
+const QString kLetters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
 
 }  // namespace
 
@@ -37,7 +39,7 @@ NereoImageDisplay::NereoImageDisplay(QWidget* parent) : QDialog(parent) {
 
 QSize NereoImageDisplay::sizeHint() const {
     const QFontMetrics metrics = fontMetrics();
-    const int width = kWidthUnits * metrics.averageCharWidth() / 4;
+    const int width = kWidthUnits * metrics.horizontalAdvance(kLetters) / (4 * 52);
     const int height = kHeightUnits * metrics.height() / 8;
     return QSize(width, height).expandedTo(QSize(kMinimumWidth, kMinimumHeight));
 }

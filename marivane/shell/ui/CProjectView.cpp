@@ -2,11 +2,11 @@
 
 #include <QAction>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QIcon>
 #include <QMenu>
 #include <QSet>
 #include <QVBoxLayout>
-#include <array>
 #include <utility>
 
 #include "marivane/messages/WindowMessages.h"
@@ -29,12 +29,10 @@ constexpr int kFileRole = Qt::UserRole + 1;
 constexpr int kLineRole = Qt::UserRole + 2;
 
 // The pictures in the order of ProjectTreeTable's image indices.
-const QIcon& ImageIcon(int image) {
-    static const std::array<QIcon, 4> icons = {QIcon(QStringLiteral(":/marivane/tree/folder.svg")),
-                                               QIcon(QStringLiteral(":/marivane/tree/file.svg")),
-                                               QIcon(QStringLiteral(":/marivane/tree/line.svg")),
-                                               QIcon(QStringLiteral(":/marivane/tree/locked_matrix.svg"))};
-    return icons[static_cast<std::size_t>(image >= 0 && image < 4 ? image : 0)];
+QIcon ImageIcon(int image) {
+    static const char* const files[] = {":/marivane/tree/folder.svg", ":/marivane/tree/file.svg",
+                                        ":/marivane/tree/line.svg", ":/marivane/tree/locked_matrix.svg"};
+    return QIcon(QString::fromLatin1(files[image >= 0 && image < 4 ? image : 0]));
 }
 
 const char* ActionName(TreeCommand command) {
@@ -70,6 +68,9 @@ CProjectView::CProjectView(marivane::ProjectSession& session, platform::ui::QtMe
     tree_->setIconSize(QSize(16, 16));
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
     tree_->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Long names scroll sideways instead of being cut short.
+    tree_->header()->setStretchLastSection(false);
+    tree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tree_);
@@ -88,7 +89,7 @@ CProjectView::~CProjectView() = default;
 
 QSize CProjectView::sizeHint() const {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(QLatin1Char('x')) * 34, metrics.height() * 24};
+    return {metrics.horizontalAdvance(QLatin1Char('x')) * 42, metrics.height() * 26};
 }
 
 QTreeWidget& CProjectView::Tree() {

@@ -28,6 +28,7 @@ StatusBarPanes::StatusBarPanes(QStatusBar& bar) {
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
         label->setTextFormat(Qt::PlainText);
+        label->setIndent(label->fontMetrics().averageCharWidth() / 2);
         // Fixed widths (the stretching pane: its least width), whatever text the pane holds; only a
         // longer text that is shown widens a pane (Fit).
         if (pane == kStretchingPane)
@@ -84,7 +85,7 @@ void StatusBarPanes::Fit(int pane) {
     // Panes only grow, so that a blinking pane keeps its width between its two phases.
     QLabel* label = Label(pane);
     const int margins = label->contentsMargins().left() + label->contentsMargins().right() +
-                        2 * label->frameWidth() + label->fontMetrics().averageCharWidth();
+                        2 * label->frameWidth() + 2 * label->indent();
     const int needed = label->fontMetrics().horizontalAdvance(label->text()) + margins;
     if (needed <= label->minimumWidth())
         return;

@@ -31,6 +31,8 @@
 #include "platform/Socket.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ScriptedPrompts.h"
+#include "tests/support/SimulatedSurvey.h"
+#include "tests/support/SimulatorProject.h"
 #include "tests/support/TempFolder.h"
 #include "tools/acquire/AcquireRun.h"
 
@@ -42,6 +44,12 @@ using SteadyClock = std::chrono::steady_clock;
 using testsupport::ReadFile;
 
 using testsupport::Child;
+using testsupport::Item;
+using testsupport::ReadManifest;
+using testsupport::SoundingsInGrid;
+using testsupport::Span;
+using testsupport::SplitPackets;
+using testsupport::WriteEmptyGrid;
 
 class Acquire : public ::testing::Test {
   protected:
@@ -52,24 +60,12 @@ class Acquire : public ::testing::Test {
 
     // A fresh project made through the new-project flow, with the simulator's installation.
     fs::path CreateProject(const std::string& name) {
-        marivane::NewProjectAnswers a;
-        a.name = name;
-        a.location = (dir_ / "data").string();
-        a.device.transducer = {0.35, 1.10, 2.20, 0.40, 0.30, -0.20, 0.0};  // X Y Z yaw roll pitch latency
-        a.device.gnss = {0.50, -2.40, -6.80, 0.0, 0.0, 0.0, 0.0};
-        a.device.motion = {0.0, 0.0, 0.0, 0.0, 0.15, 0.10, 0.0};
-        marivane::AcquisitionEngine engine;
-        geodesy::CCoordinateCal coordinates;
-        platform::NullMessageSink sink;
-        marivane::AcquisitionPipeline pipeline(engine, coordinates, sink);
-        testsupport::ScriptedPrompts prompts;
-        prompts.wizard.push_back(a);
-        marivane::ProjectSession session(marivane::SessionEnvironment{
-            dir_ / "program", pipeline, coordinates, sink, platform::SystemClock(), prompts});
-        EXPECT_TRUE(session.NewProject());
-        device_ = session.Device();
-        geo_ = coordinates.Parameters();
-        return dir_ / "data" / name / (name + ".ngn");
+        const testsupport::SimulatorProject project =
+            testsupport::CreateSimulatorProject(dir_ / "program", dir_ / "data", name);
+        EXPECT_FALSE(project.ngn.empty());
+        device_ = project.device;
+        geo_ = project.geo;
+        return project.ngn;
     }
     void WriteNetSettings(std::uint16_t port) {
         std::ofstream(dir_ / "program" / "NetCfg.ini")
@@ -160,82 +156,11 @@ TEST_F(Acquire, WithoutASonarItRunsItsTimeAndWritesNothing) {
 
 #ifdef SONARSIM_PATH
 
-struct Item {
-    std::uint64_t offset = 0, length = 0;
-    std::uint32_t type = 0;
-    std::string fate;
-    bool risk = false;
-    bool Accepted() const { return fate == "good" || fate == "duplicate" || fate == "flag0"; }
-};
-
-std::vector<Item> ReadManifest(const fs::path& path) {
-    std::vector<Item> items;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream f(line);
-        Item i;
-        int risk = 0;
-        if (f >> i.offset >> i.length >> i.type >> i.fate >> risk) {
-            i.risk = risk != 0;
-            items.push_back(i);
-        }
-    }
-    return items;
-}
-
-struct Span {
-    std::size_t offset, length;
-};
-
-// Whole packets one after the other from `at`; false when the bytes are not that.
-bool SplitPackets(const std::string& bytes, std::size_t at, std::vector<Span>& out) {
-    namespace pk = marivane::packet;
-    const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    while (at < bytes.size()) {
-        if (bytes.size() - at < pk::kMinPacketLength || platform::LoadLE<std::uint32_t>(p + at) != pk::kMagic)
-            return false;
-        const std::uint32_t length = platform::LoadLE<std::uint32_t>(p + at + pk::kOffLength);
-        if (length < pk::kMinPacketLength || length > bytes.size() - at ||
-            platform::LoadLE<std::uint32_t>(p + at + length - pk::kTailSize) != pk::kTail ||
-            (platform::LoadLE<std::uint32_t>(p + at + pk::kOffFlags) & pk::kFlagDiscard) != 0) {
-            return false;
-        }
-        out.push_back({at, length});
-        at += length;
-    }
-    return true;
-}
-
 double SensorTime(const std::string& bytes, const Span& s) {
     const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data()) + s.offset;
     namespace sn = marivane::packet::sensor;
     return p[sn::kMonth + 1] * 86400.0 + p[sn::kMonth + 2] * 3600.0 + p[sn::kMonth + 3] * 60.0 +
            p[sn::kMonth + 4] + platform::LoadLE<std::uint32_t>(p + sn::kMicroseconds) * 1e-6;
-}
-
-// An empty depth grid file: 5 m cells over 600 m by 600 m from (499800, 3299800).
-void WriteEmptyGrid(const fs::path& path) {
-    std::string bytes(256 + 120 * 120 * 8, '\0');
-    auto* p = reinterpret_cast<std::uint8_t*>(bytes.data());
-    platform::StoreLE<double>(p + 0, 499800.0);
-    platform::StoreLE<double>(p + 8, 3299800.0);
-    platform::StoreLE<double>(p + 16, 600.0);
-    platform::StoreLE<double>(p + 24, 600.0);
-    platform::StoreLE<double>(p + 32, 5.0);
-    platform::StoreLE<double>(p + 40, 5.0);
-    platform::StoreLE<std::uint32_t>(p + 56, 120);
-    platform::StoreLE<std::uint32_t>(p + 60, 120);
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::uint64_t SoundingsInGrid(const fs::path& path) {
-    const std::string bytes = ReadFile(path);
-    std::uint64_t sum = 0;
-    for (std::size_t at = 256; at + 8 <= bytes.size(); at += 8)
-        sum += platform::LoadLE<std::uint32_t>(bytes.data() + at);
-    return sum;
 }
 
 // With coverage output enabled in NetCfg.ini, acquire listens as the program does and an outside
@@ -387,34 +312,9 @@ TEST_F(Acquire, RecordsTheSimulatedStreamByteForByte) {
     const std::string stream = ReadFile(dir_ / "stream.mbm");
     const std::vector<Item> items = ReadManifest(dir_ / "stream.txt");
     ASSERT_FALSE(items.empty());
-    const auto same = [&](const Item& i, const Span& s) {
-        return i.length == s.length && i.offset + i.length <= stream.size() &&
-               std::memcmp(stream.data() + i.offset, raw.data() + s.offset, s.length) == 0;
-    };
-    bool matched = false;
-    std::size_t flag1Skipped = 0, atRiskMissing = 0;
-    for (std::size_t first = 0; first < items.size() && !matched; ++first) {
-        if (!items[first].Accepted() || !same(items[first], recorded[0]))
-            continue;
-        std::size_t k = 0, flag1 = 0, risk = 0;
-        bool broken = false;
-        for (std::size_t j = first; j < items.size() && k < recorded.size() && !broken; ++j) {
-            if (!items[j].Accepted()) {
-                flag1 += items[j].fate == "flag1" ? 1 : 0;
-            } else if (same(items[j], recorded[k])) {
-                ++k;
-            } else if (items[j].risk) {
-                ++risk;
-            } else {
-                broken = true;
-            }
-        }
-        if (!broken && k == recorded.size()) {
-            matched = true;
-            flag1Skipped = flag1;
-            atRiskMissing = risk;
-        }
-    }
+    const testsupport::StreamMatch match = testsupport::MatchRecordedPackets(stream, items, raw, recorded);
+    const bool matched = match.matched;
+    const std::size_t flag1Skipped = match.flag1Skipped, atRiskMissing = match.atRiskMissing;
     EXPECT_TRUE(matched) << "the raw file is not the simulator's stream";
     EXPECT_GT(flag1Skipped, 0u) << "no flag 1 packet went by while recording";
     RecordProperty("recorded_packets", static_cast<int>(recorded.size()));
