@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLockFile>
 #include <QMenu>
@@ -26,6 +27,7 @@
 
 #include "marivane/chart/ui/BottomView.h"
 #include "marivane/chart/ui/CNavigationView.h"
+#include "marivane/chart/ui/NereoImageDisplay.h"
 #include "marivane/messages/WindowMessages.h"
 #include "marivane/program/SurveyProgram.h"
 #include "marivane/shell/CommandLine.h"
@@ -114,6 +116,7 @@ class MainFrameTest : public QObject {
     void everyCommandIsEnabledByTheSurveyStateInBothLanguages();
     void ctrlShortcutsFollowTheMenuEnabling();
     void closeIsRefusedWhileSurveyingOrRecording();
+    void companionsAndTheSideScanWindow();
     void splitterKeepsEightyPixelsForTheBottomView();
     void postedMessagesReachTheProgram();
     void languageSwitchIsWrittenOnlyOnOkAndWaitsForTheNextStart();
@@ -348,6 +351,31 @@ void MainFrameTest::closeIsRefusedWhileSurveyingOrRecording() {
     QVERIFY(!frame_->isVisible());
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.front().front().toInt(), marivane::kExitOk);
+}
+
+void MainFrameTest::companionsAndTheSideScanWindow() {
+    MakeFrame(true);
+    frame_->show();
+    // The companions are looked for beside the running program; this test program has none beside it.
+    const QString folder = QCoreApplication::applicationDirPath();
+    QVERIFY(!QFileInfo(folder + QStringLiteral("/quillfen")).isFile());
+    frame_->Action(C::DataConversion)->trigger();
+    frame_->Action(C::Replay)->trigger();
+    ExpectMessages(
+        {"Can not start the program \"" + (folder + QStringLiteral("/quillfen")).toStdString() + "\"!",
+         "Can not start the program \"" + (folder + QStringLiteral("/rewindle")).toStdString() + "\"!"});
+
+    // The side-scan window is one window, shown again by the command, and closes with the main window.
+    frame_->Action(C::SideScanImage)->trigger();
+    auto* sideScan = frame_->findChild<marivane::ui::NereoImageDisplay*>();
+    QVERIFY(sideScan != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(sideScan));
+    sideScan->close();
+    frame_->Action(C::SideScanImage)->trigger();
+    QCOMPARE(frame_->findChildren<marivane::ui::NereoImageDisplay*>().size(), 1);
+    QVERIFY(sideScan->isVisible());
+    frame_->close();
+    QVERIFY(!sideScan->isVisible());
 }
 
 void MainFrameTest::splitterKeepsEightyPixelsForTheBottomView() {
