@@ -636,6 +636,14 @@ void MainFrameTest::scriptedRunOpensTheProjectLogsAndLeavesAScreenshot() {
     QCOMPARE(QImage(Q(picture)).size(),
              QSize(marivane::CommandLine::kDefaultWidth, marivane::CommandLine::kDefaultHeight));
 
+    // A state log that cannot be written is said once, and the run goes on to its end.
+    QCOMPARE(RunProgram({QStringLiteral("1"), QStringLiteral("--project"), Q(scripted),
+                         QStringLiteral("--exit-after"), QStringLiteral("1.2"), QStringLiteral("--state-log"),
+                         QStringLiteral("/dev/full")},
+                        nullptr, &err),
+             marivane::kExitOk);
+    QCOMPARE(err.count(QStringLiteral("Marivane [0x31 OK/Cancel]: Cannot write the state log /dev/full")), 1);
+
     // A project that is not there ends the run with status 1.
     QCOMPARE(RunProgram({QStringLiteral("--project"), Q(program_ / "none.ngn"),
                          QStringLiteral("--exit-after"), QStringLiteral("5")},
