@@ -123,7 +123,10 @@ TEST_F(MarivaneRun, ScriptedSurveyRecordsTheStreamServesCoverageAndLogsItsStates
         << "\n[NetCoverage]\nCoverageOn=1\nPORT=" << coveragePort << "\n";
 
     const fs::path log = dir_ / "states.jsonl";
-    const fs::path picture = dir_ / "window.png";
+    // The window's picture of a real survey stays in the build folder to be looked at.
+    const fs::path picture = fs::path(SCREENSHOT_DIR) / "marivane_survey_run.png";
+    fs::create_directories(picture.parent_path());
+    fs::remove(picture);
     Child run({MARIVANE_PATH, "1", "--project", project.ngn.string(), "--survey", "--record", "--exit-after",
                "12", "--state-log", log.string(), "--screenshot", picture.string()},
               dir_ / "program", dir_ / "run.out", dir_ / "run.err");
