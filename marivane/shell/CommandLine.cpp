@@ -145,6 +145,7 @@ std::string UsageText(const std::string& program) {
            "  --batch                no message box waits: messages go to standard error, questions get\n"
            "                         their cautious answer (No or Cancel)\n"
            "  --fail-on-message      any message ends the program with status 3 after the orderly stop\n"
+           "                         (implies --batch)\n"
            "  --geometry WxH         window size in pixels, each side 100 to 16384 (default 1600x1000)\n"
            "  --help                 print this text\n"
            "Exit status: 0 done, 1 the project or the survey could not start or another instance runs,\n"

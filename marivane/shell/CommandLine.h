@@ -13,6 +13,7 @@
 //   --state-log FILE     append one JSON line a second and at every change of state or line
 //   --batch              no message box waits (implied by --exit-after)
 //   --fail-on-message    any message ends the program with status kExitMessage after the orderly stop
+//                        (implies --batch)
 //   --geometry WxH       window size, 1600x1000 by default
 //   --help               print the usage and exit
 //
@@ -51,8 +52,9 @@ struct CommandLine {
     int height = kDefaultHeight;
     bool help = false;
 
-    // No message box waits: --batch, or implied by --exit-after.
-    bool Batch() const { return batch || exitAfterSeconds.has_value(); }
+    // No message box waits: --batch, or implied by --exit-after and by --fail-on-message (whose
+    // messages must be counted, not left waiting on a box).
+    bool Batch() const { return batch || exitAfterSeconds.has_value() || failOnMessage; }
     friend bool operator==(const CommandLine&, const CommandLine&) = default;
 };
 

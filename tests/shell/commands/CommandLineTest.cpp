@@ -74,7 +74,7 @@ TEST(CommandLine, DefaultsAndImpliedBatch) {
     EXPECT_FALSE(plain.Batch());
     EXPECT_TRUE(ParseCommandLine({"--batch"}).commandLine->Batch());
     EXPECT_TRUE(ParseCommandLine({"--exit-after", "3"}).commandLine->Batch());
-    EXPECT_FALSE(ParseCommandLine({"--fail-on-message"}).commandLine->Batch());
+    EXPECT_TRUE(ParseCommandLine({"--fail-on-message"}).commandLine->Batch());
 }
 
 TEST(CommandLine, RefusedArgumentLists) {
