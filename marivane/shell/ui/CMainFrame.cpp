@@ -321,6 +321,10 @@ void CMainFrame::OnLoadLastProject() {
         RefreshTitle();
         RefreshCommands();
     }
+    if (script_.line && !program_.SelectLine(script_.line->file, script_.line->index)) {
+        RequestStop(kExitCannotStart);
+        return;
+    }
     LogState(false);
 
     if (script_.survey && !program_.StartSurvey()) {

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "marivane/shell/CommandLine.h"
 #include "marivane/shell/CommandTable.h"
 #include "marivane/shell/StateLog.h"
 #include "marivane/shell/StateLogWriter.h"
@@ -52,6 +53,7 @@ class StatusBarPanes;
 // What a script asked for at start (see CommandLine.h).
 struct FrameScript {
     std::optional<std::filesystem::path> project;  // opened in place of the last project
+    std::optional<CommandLine::LineChoice> line;   // then made the current line
     bool survey = false;
     bool record = false;
     std::optional<double> exitAfterSeconds;  // counted from the project's load
