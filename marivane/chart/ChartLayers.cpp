@@ -399,6 +399,8 @@ void PaintGrid(const ChartScene& scene, ChartCanvas& canvas) {
     const bool upright = turn % 180 == 0;  // lines of constant easting run up the screen
     ChartPen pen = ChartPen::Solid(kGridGrey);
     pen.antialias = true;
+    const bool legend = scene.colourTable != nullptr && !scene.colourTable->Legend().empty();
+    const int labelInset = legend ? kLegendWidth + kLegendLabelWidth : 0;
 
     // One family of lines: constant easting (`eastingLines`) or constant northing.
     auto family = [&](bool eastingLines) {
@@ -431,8 +433,10 @@ void PaintGrid(const ChartScene& scene, ChartCanvas& canvas) {
             }
             canvas.DrawLine(pen, from, to);
 
-            // Labels go on the lines that cross the window's pixels (right and bottom lie outside).
-            const ClientRect pixels{client.left, client.top, client.right - 1, client.bottom - 1};
+            // Labels go where the lines cross the window's pixels (right and bottom lie outside),
+            // clear of the legend and its labels along the left edge.
+            const ClientRect pixels{client.left + labelInset, client.top, client.right - 1,
+                                    client.bottom - 1};
             const auto visible = ClipSegment({static_cast<double>(from.x), static_cast<double>(from.y)},
                                              {static_cast<double>(to.x), static_cast<double>(to.y)}, pixels);
             if (!visible)
@@ -443,9 +447,18 @@ void PaintGrid(const ChartScene& scene, ChartCanvas& canvas) {
             // The label starts where the line enters the window in the text's own direction.
             const ScreenPoint start = (b.x - a.x) * ux + (b.y - a.y) * uy >= 0.0 ? a : b;
             const PixelPoint anchor = TruncatePixel(ScreenPoint{start.x + 3.0 * ux, start.y + 3.0 * uy});
-            if (!client.Contains(anchor))
+            const std::string text = Printf("%.1f", value) + (eastingLines ? "X" : "Y");
+            // A label that would run out of the window (near a corner) is left out; its box is
+            // estimated generously from the font height.
+            const double length = 0.6 * font.height * static_cast<double>(text.size());
+            const double height = font.height;
+            const ScreenPoint far{anchor.x + length * ux - height * uy, anchor.y + length * uy + height * ux};
+            if (!client.Contains(anchor) || !client.Contains(TruncatePixel(far)) ||
+                !client.Contains(
+                    TruncatePixel(ScreenPoint{anchor.x + length * ux, anchor.y + length * uy})) ||
+                !client.Contains(TruncatePixel(ScreenPoint{anchor.x - height * uy, anchor.y + height * ux})))
                 continue;
-            canvas.DrawText(font, kGridGrey, anchor, Printf("%.1f", value) + (eastingLines ? "X" : "Y"));
+            canvas.DrawText(font, kGridGrey, anchor, text);
         }
     };
     family(true);

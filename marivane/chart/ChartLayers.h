@@ -27,6 +27,7 @@ inline constexpr platform::ColourRef kHandleGrey = platform::Rgb(128, 128, 128);
 inline constexpr platform::ColourRef kBorderEditorYellow = platform::Rgb(255, 255, 0);
 inline constexpr platform::ColourRef kBorderRubberBand = platform::Rgb(255, 55, 55);
 inline constexpr int kLegendWidth = 20;
+inline constexpr int kLegendLabelWidth = 36;  // room kept for the legend's labels, right of it
 inline constexpr int kHandleRadius = 4;
 ChartFont ChartLabelFont();  // numbers beside lines and vertices, measurement texts
 ChartFont OverlayFont(bool chineseInterface);
