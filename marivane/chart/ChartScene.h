@@ -1,0 +1,74 @@
+#pragma once
+// Everything the chart's painter reads for one picture: the chart's state (mapping, guidance
+// direction, display switches), the loaded lists of the session, the editors' working figures, the
+// colours, the overlay texts and the two symbols. The scene holds no data of its own beyond small
+// values: the lists stay with their owners and are pointed at, so filling a scene for every frame
+// costs nothing. A null pointer or an empty span is an empty list.
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "marivane/acquisition/Records.h"
+#include "marivane/chart/ChartCanvas.h"
+#include "marivane/chart/ChartState.h"
+#include "marivane/grid/ColourTable.h"
+#include "marivane/grid/LoadedMatrices.h"
+#include "marivane/lines/BrdFile.h"
+#include "marivane/lines/SurveyLines.h"
+#include "marivane/shell/DisplaySettings.h"
+#include "marivane/shell/LoadedFiles.h"
+#include "marivane/shell/ViewColors.h"
+
+namespace marivane {
+
+// A symbol image and the point of it that is put on its place on the chart.
+struct ChartSymbol {
+    ChartImageRef image;
+    ScreenPoint pivot;
+};
+
+// The vessel points up with its pivot at (21, 87); the north arrow points up with its pivot at
+// (21, 41). The window draws its own pictures at these sizes.
+inline constexpr ChartSymbol kVesselSymbol{{kVesselImage, 42, 100}, {21.0, 87.0}};
+inline constexpr ChartSymbol kNorthArrowSymbol{{kNorthArrowImage, 42, 64}, {21.0, 41.0}};
+
+// A line from a picked point to the cursor, while an editor picks points with the mouse.
+struct RubberBand {
+    PlanPoint from;
+    PlanPoint to;
+};
+
+struct ChartScene {
+    const ChartState* state = nullptr;  // required
+
+    // --- The session's loaded lists ---------------------------------------------------------------
+    const LoadedLineFiles* lines = nullptr;               // with the current line
+    const LoadedBorderFiles* borders = nullptr;           //
+    const std::vector<LoadedFile>* trackFiles = nullptr;  // entries holding TrackFileContent
+    std::span<const TrackPoint> liveTrack;
+    std::span<const SwathEdge> swathEdges;  // the newest few, for the coverage layer
+    const LoadedMatrixList* matrices = nullptr;
+    const DepthColourTable* colourTable = nullptr;  // its legend and depth range
+
+    // --- Editors ----------------------------------------------------------------------------------
+    std::optional<std::array<PlanPoint, 4>> editedMatrixOutline;  // while a matrix outline is edited
+    const std::vector<SurveyLine>* editorLines = nullptr;         // the line editor's working lines
+    std::optional<RubberBand> lineRubberBand;                     // the line editor picking points
+    const std::vector<PlanPoint>* editorBorder = nullptr;         // the border editor's points
+    std::optional<RubberBand> borderRubberBand;                   // the border editor picking points
+
+    // --- Settings and values ----------------------------------------------------------------------
+    ViewColors colours;
+    DisplaySettings display;       // the overlay switches and the track point mode
+    bool chineseInterface = true;  // the overlay's font
+    std::string speedText;         // e.g. "5.20 knot"
+    std::string depthText;         // e.g. "23.40 m"
+    double vesselHeading = 0.0;    // degrees
+    ChartSymbol vessel = kVesselSymbol;
+    ChartSymbol northArrow = kNorthArrowSymbol;
+};
+
+}  // namespace marivane
