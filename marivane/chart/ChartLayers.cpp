@@ -1,5 +1,7 @@
 #include "marivane/chart/ChartLayers.h"
 
+#include "marivane/chart/GuidanceMaths.h"
+
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -90,14 +92,6 @@ ChartFont OverlayFont(bool chineseInterface) {
 
 ChartFont GridLabelFont(double angleDegrees) {
     return {"Arial", 14, 200, angleDegrees, TextAlign::TopLeft};
-}
-
-std::optional<PlanPoint> ChosenTrackPoint(const TrackPoint& record, int trackPointMode) {
-    if (trackPointMode == kTrackPointAntenna)
-        return PlanPoint{record.antennaEasting, record.antennaNorthing};
-    if (trackPointMode == kTrackPointTransducer)
-        return PlanPoint{record.transducerEasting, record.transducerNorthing};
-    return std::nullopt;
 }
 
 ChartMarks PaintChart(const ChartScene& scene, ChartCanvas& canvas) {

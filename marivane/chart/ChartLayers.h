@@ -9,6 +9,7 @@
 
 #include "marivane/chart/ChartCanvas.h"
 #include "marivane/chart/ChartScene.h"
+#include "marivane/chart/GuidanceMaths.h"
 
 namespace marivane {
 
@@ -55,9 +56,5 @@ void PaintMeasurement(const ChartScene& scene, ChartCanvas& canvas);
 void PaintOverlayTexts(const ChartScene& scene, ChartCanvas& canvas);
 void PaintNorthArrow(const ChartScene& scene, ChartCanvas& canvas);
 void PaintGrid(const ChartScene& scene, ChartCanvas& canvas);
-
-// The plan point of a track record that the chart draws: the antenna for mode 0, the transducer for
-// mode 1; nothing for another mode.
-std::optional<PlanPoint> ChosenTrackPoint(const TrackPoint& record, int trackPointMode);
 
 }  // namespace marivane

@@ -66,8 +66,9 @@ TEST(ChartLayers, TrackPointModeChoosesThePointOrNothing) {
         RecordingCanvas canvas;
         PaintTrackFiles(f.scene, canvas);
         ASSERT_EQ(canvas.Primitives().size(), lines) << mode;
-        if (lines == 1)
+        if (lines == 1) {
             EXPECT_EQ(canvas.Primitives()[0].points.front().x, x) << mode;
+        }
     }
 }
 
@@ -186,8 +187,9 @@ TEST(ChartLayers, FarAwayPointsAreHeldBeforeBecomingPixels) {
             EXPECT_LE(std::abs(static_cast<double>(q.x)), kPixelLimit + 1) << p.ToString();
             EXPECT_LE(std::abs(static_cast<double>(q.y)), kPixelLimit + 1) << p.ToString();
         }
-        if (p.kind == PrimitiveKind::Image)
+        if (p.kind == PrimitiveKind::Image) {
             EXPECT_LE(std::fabs(p.image.at.x), kPixelLimit) << p.ToString();
+        }
     }
 }
 
