@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "marivane/chart/ChartState.h"
 #include "marivane/shell/CommandTable.h"
 #include "marivane/shell/StateLog.h"
 #include "marivane/shell/StateLogWriter.h"
@@ -120,6 +121,8 @@ class CMainFrame final : public QMainWindow {
     void Finish(QCloseEvent* event);
 
     SurveyProgram& program_;
+    // The chart's state until the program holds it.
+    ChartState chartState_;
     platform::ui::QtMessageSink& sink_;
     QtUserPrompts* prompts_;
     FrameScript script_;
