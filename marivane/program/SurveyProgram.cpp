@@ -4,6 +4,10 @@
 #include <utility>
 
 #include "marivane/acquisition/ProcessedPingHandler.h"
+#include "marivane/chart/GuidanceMaths.h"
+#include "marivane/messages/MessageTargets.h"
+#include "marivane/messages/WindowMessages.h"
+#include "marivane/shell/ProjectTree.h"
 #include "platform/Message.h"
 #include "platform/Profile.h"
 
@@ -142,7 +146,100 @@ void SurveyProgram::OnPingProcessed() {
 std::size_t SurveyProgram::MergeTrackPoints() {
     std::vector<TrackPoint> pending = engine_.trackList.Take();
     liveTrack_.insert(liveTrack_.end(), pending.begin(), pending.end());
+    if (!pending.empty())
+        GuideVessel();
     return pending.size();
+}
+
+LoadedLineFiles SurveyProgram::PlannedLines() const {
+    LoadedLineFiles lines;
+    for (const LoadedFile& file : session_.Files().List(FileKind::PlannedLines)) {
+        LineFileEntry entry;
+        entry.path = file.path;
+        entry.shown = file.shown;
+        if (const auto* content = dynamic_cast<const LineFileContent*>(file.content.get()))
+            entry.lines = content->lines;
+        lines.files.push_back(std::move(entry));
+    }
+    lines.current = session_.Files().Current();
+    return lines;
+}
+
+void SurveyProgram::StoreCurrentLine(const LoadedLineFiles& lines) {
+    if (lines.current == session_.Files().Current())
+        return;
+    session_.Files().SetCurrentLine(lines.current);
+    // The project pane moves its check mark to the new line.
+    sink_.Post(window::ProjectPane, WM_REFRESH_PROJECT_TREE,
+               static_cast<std::uintptr_t>(DataFolder::PlannedLines));
+}
+
+bool SurveyProgram::GuideVessel() {
+    if (liveTrack_.empty())
+        return false;
+    const DisplaySettings& display = session_.Display();
+    bool changed = false;
+    if (const std::optional<PlanPoint> vessel = ChosenTrackPoint(liveTrack_.back(), display.trackPointMode))
+        changed = chart_.geometry.FollowVessel(*vessel, engine_.currentHeading.Copy());
+    const LoadedLineFiles lines = PlannedLines();
+    const GuidanceStep step =
+        chart_.guidance.Update(lines, liveTrack_, session_.State(), display, chart_.switches.track);
+    bool done = true;
+    if (step.action == GuidanceAction::StartRecording)
+        done = StartRecording();
+    else if (step.action == GuidanceAction::StopRecording)
+        done = StopRecording();
+    if (!done)
+        chart_.guidance.ActionFailed(step.action);
+    return changed || step.deviationUpdated;
+}
+
+bool SurveyProgram::OnRecordingStopped() {
+    LoadedLineFiles lines = PlannedLines();
+    const bool changed = chart_.guidance.SwitchAfterRecording(lines, session_.Display(), chart_.geometry);
+    StoreCurrentLine(lines);
+    return changed;
+}
+
+bool SurveyProgram::ApplyLineCommand(ChartCommand command) {
+    LoadedLineFiles lines = PlannedLines();
+    const bool changed = chart_.guidance.Apply(command, lines);
+    StoreCurrentLine(lines);
+    return changed;
+}
+
+bool SurveyProgram::SelectLine(const std::string& fileName, int index) {
+    const std::vector<LoadedFile>& list = session_.Files().List(FileKind::PlannedLines);
+    std::size_t file = 0;
+    while (file < list.size() && list[file].FileName() != fileName) ++file;
+    if (file == list.size()) {
+        platform::ShowBilingualMessage(
+            platform::WithValue(
+                {"计划测线文件%s不在工程中！", "The planned line file %s is not in the project!"}, fileName),
+            platform::kBoxError);
+        return false;
+    }
+    const std::size_t count = list[file].content ? list[file].content->ItemCount() : 0;
+    if (index < 0 || static_cast<std::size_t>(index) >= count) {
+        platform::ShowBilingualMessage(
+            platform::WithValue(
+                {"计划测线文件%s中没有该测线！", "The planned line file %s has no such line!"}, fileName),
+            platform::kBoxError);
+        return false;
+    }
+    const CurrentLine wanted{static_cast<int>(file), index};
+    if (session_.Files().Current() != wanted) {
+        // The project tree's own check of the line's node: the file shown, the line current.
+        ProjectTree tree(session_);
+        tree.Rebuild(0);
+        tree.Rebuild(static_cast<int>(DataFolder::PlannedLines));
+        tree.ClickCheckBox(
+            TreeNodeRef{static_cast<int>(DataFolder::PlannedLines), static_cast<int>(file), index});
+        sink_.Post(window::ProjectPane, WM_REFRESH_PROJECT_TREE,
+                   static_cast<std::uintptr_t>(DataFolder::PlannedLines));
+    }
+    chart_.guidance.SetFirstToLast(false);
+    return session_.Files().Current() == wanted;
 }
 
 bool SurveyProgram::StartSurvey() {
@@ -199,6 +296,12 @@ StateSnapshot SurveyProgram::Snapshot(double secondsSinceStart) const {
         if (!files.track.empty())
             snapshot.track = files.track.string();
     }
+    const CurrentLine current = session_.Files().Current();
+    if (current.file >= 0 && current.line >= 0)
+        snapshot.line = StateSnapshot::LineIndex{current.file, current.line};
+    snapshot.direction = chart_.guidance.FirstToLast() ? 1 : 0;
+    snapshot.deviation = snapshot.line ? chart_.guidance.Deviation() : 0.0;
+    snapshot.left = snapshot.line && chart_.guidance.VesselLeft();
     snapshot.pings = pingsPositioned_;
     snapshot.soundings = SoundingsWritten();
     snapshot.panes = PaneTexts();

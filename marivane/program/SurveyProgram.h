@@ -22,6 +22,7 @@
 #include "marivane/acquisition/AcquisitionPipeline.h"
 #include "marivane/acquisition/CoverageServer.h"
 #include "marivane/acquisition/NetSettings.h"
+#include "marivane/chart/ChartState.h"
 #include "marivane/messages/UserPrompts.h"
 #include "marivane/session/GridPlugin.h"
 #include "marivane/session/LinePlugin.h"
@@ -94,11 +95,36 @@ class SurveyProgram {
     // WM_PING_PROCESSED: swath edges to the chart's list and the coverage output, soundings into
     // the locked grid with write-through, the positioned pings counted.
     void OnPingProcessed();
-    // WM_REFRESH_VIEWS with lParam 1: the pending track points appended to the live track.
-    // Returns how many were added.
+    // WM_REFRESH_VIEWS with lParam 1: the pending track points appended to the live track; then,
+    // when any came, the chart follows the vessel and guidance acts (GuideVessel). Returns how many
+    // were added.
     std::size_t MergeTrackPoints();
     const std::vector<TrackPoint>& LiveTrack() const { return liveTrack_; }
     void ClearLiveTrack() { liveTrack_.clear(); }
+
+    // ---- The chart and line guidance -------------------------------------------------------------
+
+    // What the chart shows and where the vessel runs; kept here so that a hidden or minimised chart
+    // still follows the vessel and switches lines.
+    ChartState& Chart() { return chart_; }
+    const ChartState& Chart() const { return chart_; }
+    // After new live track points: the track mode recentres the chart on the vessel, the deviation
+    // follows it, and the automatic line mode starts or stops recording (a failed start or stop is
+    // not asked again until the vessel has left that capture circle). True when the chart moved or
+    // the deviation changed.
+    bool GuideVessel();
+    // WM_RECORDING_STOPPED: in the automatic line mode the next line becomes current. True: redraw.
+    bool OnRecordingStopped();
+    // WM_SET_TRACK_MODE.
+    void OnSetTrackMode(int mode) { chart_.geometry.SetTrackMode(mode); }
+    // Reverse, previous and next line. True: redraw.
+    bool ApplyLineCommand(ChartCommand command);
+    // The planned line files of the session as guidance reads them, with the current line.
+    LoadedLineFiles PlannedLines() const;
+    // Makes line `index` (from 0) of the planned line file listed as `fileName` (compared exactly)
+    // the current line, as checking its node in the project tree does; the run starts from the
+    // line's last point. A file that is not listed or an index out of range is said and refused.
+    bool SelectLine(const std::string& fileName, int index);
 
     // ---- Survey and recording ------------------------------------------------------------------
 
@@ -158,6 +184,10 @@ class SurveyProgram {
     std::unique_ptr<CoverageServer> coverage_;
     std::unique_ptr<CoverageFeed> coverageFeed_;
     std::unique_ptr<PingCounter> pingCounter_;
+    // The current line after guidance changed it, written back to the session.
+    void StoreCurrentLine(const LoadedLineFiles& lines);
+
+    ChartState chart_;
     StatusMonitor monitor_;
     StatusPanes lastPanes_;
     std::vector<TrackPoint> liveTrack_;

@@ -59,6 +59,20 @@ bool ParseGeometry(std::string_view text, CommandLine& out) {
     return true;
 }
 
+// "NAME.lnw:INDEX": the file name as listed and a line index from 0 (split at the last colon).
+std::optional<CommandLine::LineChoice> ParseLine(std::string_view text) {
+    const std::size_t colon = text.rfind(':');
+    if (colon == std::string_view::npos || colon == 0)
+        return std::nullopt;
+    const std::string_view digits = text.substr(colon + 1);
+    int index = 0;
+    const char* end = digits.data() + digits.size();
+    const auto [ptr, ec] = std::from_chars(digits.data(), end, index);
+    if (digits.empty() || ec != std::errc() || ptr != end || index < 0)
+        return std::nullopt;
+    return CommandLine::LineChoice{std::string(text.substr(0, colon)), index};
+}
+
 CommandLineResult Refused(std::string error) {
     return {std::nullopt, std::move(error)};
 }
@@ -103,6 +117,12 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
             if (value.empty())
                 return Refused("--state-log needs a file");
             out.stateLog = value;
+        } else if (name == "--line") {
+            const std::optional<CommandLine::LineChoice> line = hasValue ? ParseLine(value) : std::nullopt;
+            if (!line)
+                return Refused(
+                    "--line needs NAME.lnw:INDEX (a planned line file of the project, a line from 0)");
+            out.line = line;
         } else if (name == "--geometry") {
             if (!ParseGeometry(value, out))
                 return Refused("--geometry needs WIDTHxHEIGHT, each from 100 to 16384 pixels");
@@ -135,6 +155,7 @@ std::string UsageText(const std::string& program) {
            " [LANGUAGE] [OPTIONS]\n"
            "  LANGUAGE               0 Chinese, 1 English, for this run only (default: MultiLangSet.lang)\n"
            "  --project PATH.ngn     open this project at start in place of the last one\n"
+           "  --line NAME.lnw:INDEX  then make line INDEX (from 0) of that planned line file current\n"
            "  --survey               start the survey once the project is loaded\n"
            "  --record               then start recording (needs --survey)\n"
            "  --exit-after SECONDS   from the project's load: stop recording and the survey, then close\n"

@@ -4,6 +4,8 @@
 // tests may follow:
 //
 //   --project PATH.ngn   open that project at start in place of the last one (the Open project flow)
+//   --line NAME.lnw:INDEX make line INDEX (from 0) of the planned line file listed as NAME the current
+//                        line, as checking its node in the project tree would
 //   --survey             start the survey once the project is loaded
 //   --record             then start recording (refused without --survey: recording needs a survey,
 //                        and starting one silently would hide a mistake in the script)
@@ -38,8 +40,15 @@ struct CommandLine {
     static constexpr int kMaximumSide = 16384;              // pixels
     static constexpr double kMaximumExitAfter = 2'000'000;  // seconds (about 23 days)
 
+    struct LineChoice {
+        std::string file;  // the planned line file's name as the project lists it
+        int index = 0;     // the line in it, from 0
+        friend bool operator==(const LineChoice&, const LineChoice&) = default;
+    };
+
     std::optional<bool> english;  // nothing: the language of MultiLangSet.lang
     std::optional<std::string> project;
+    std::optional<LineChoice> line;
     bool survey = false;
     bool record = false;
     std::optional<double> exitAfterSeconds;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "marivane/lines/LnwFile.h"
 #include "platform/Profile.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/ScriptedPrompts.h"
@@ -137,6 +138,66 @@ TEST_F(SurveyProgramTest, SurveyAndRecordingThroughTheProgram) {
     EXPECT_TRUE(program->LiveTrack().empty());
     program->Shutdown();
     EXPECT_EQ(messages->Size(), 0u) << messages->Texts().front();
+}
+
+// Guidance runs as track points are merged, with no chart drawn: on a north-south line run from its
+// last point to its first, recording starts within the capture distance of the start, stops past the
+// end, and the recording's end moves the current line on by the increment.
+TEST_F(SurveyProgramTest, AutomaticLineSwitchingWithoutAChart) {
+    testsupport::ScopedMessageRecorder messages;
+    auto program = MakeProgram("[Net]\nIP=127.0.0.1\nPORT=9\nIP_Spare=127.0.0.1\nPORT_Spare=9\n");
+    CreateProject(*program);
+    messages->Clear();
+    marivane::ProjectSession& session = program->Session();
+    const fs::path lnw = temp_ / "data" / "Bay" / "Planned Line Files" / "N.lnw";
+    const std::vector<marivane::SurveyLine> lines = {{"L1", {{1000, 5000}, {1000, 5400}}},
+                                                     {"L2", {{1050, 5000}, {1050, 5400}}},
+                                                     {"L3", {{1100, 5000}, {1100, 5400}}}};
+    ASSERT_TRUE(marivane::WriteLnw(lnw, lines).Ok());
+    ASSERT_TRUE(
+        session.Files().Load(marivane::FileKind::PlannedLines, lnw, "N.lnw", true, session.Loaders()));
+
+    // A file that is not listed and a line that is not there are refused, with a message each.
+    EXPECT_FALSE(program->SelectLine("n.lnw", 0));
+    EXPECT_FALSE(program->SelectLine("N.lnw", 3));
+    EXPECT_EQ(messages->TakeTexts().size(), 2u);
+    ASSERT_TRUE(program->SelectLine("N.lnw", 0));
+    EXPECT_EQ(session.Files().Current(), (marivane::CurrentLine{0, 0}));
+    EXPECT_FALSE(program->Chart().guidance.FirstToLast());
+
+    marivane::DisplaySettings& display = session.Display();
+    display.lineSwitchMode = 1;
+    display.lineIncrement = 2;
+    display.captureDistance = 20;
+    display.trackPointMode = marivane::kTrackPointAntenna;
+    ASSERT_TRUE(program->StartSurvey());
+
+    // The vessel runs south along the line, 3 m east of it, from north of its last point.
+    const auto sail = [&](double northing) {
+        program->Engine().trackList.With([&](std::vector<marivane::TrackPoint>& q) {
+            q.push_back({1003, northing, 1003, northing});
+        });
+        program->MergeTrackPoints();
+    };
+    sail(5440);
+    EXPECT_EQ(session.State(), SurveyState::Surveying()) << "outside the capture distance";
+    sail(5410);
+    EXPECT_EQ(session.State(), SurveyState::Recording());
+    const marivane::StateSnapshot running = program->Snapshot(1);
+    ASSERT_TRUE(running.line);
+    EXPECT_EQ(running.line->line, 0);
+    EXPECT_EQ(running.direction, 0);
+    sail(5200);
+    EXPECT_NEAR(program->Snapshot(2).deviation, 3.0, 1e-9);
+    EXPECT_EQ(session.State(), SurveyState::Recording());
+    sail(4990);
+    EXPECT_EQ(session.State(), SurveyState::Surveying()) << "past the line's end";
+
+    // The recording's end in the automatic mode (posted to the chart): the line moves on by 2.
+    EXPECT_TRUE(program->OnRecordingStopped());
+    EXPECT_EQ(session.Files().Current(), (marivane::CurrentLine{0, 2}));
+    program->StopEverything();
+    EXPECT_EQ(messages->Size(), 0u);
 }
 
 TEST_F(SurveyProgramTest, CoverageOutputListensWhenTheNetworkSettingsEnableIt) {

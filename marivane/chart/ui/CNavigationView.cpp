@@ -138,20 +138,6 @@ ChartKey ChartKeyOf(int key) {
     }
 }
 
-// The planned line files as guidance sees them: the same files in the same order, so the current
-// line's positions mean the same in both.
-LoadedLineFiles GuidanceLines(const LoadedFiles& files) {
-    LoadedLineFiles lines;
-    for (const LoadedFile& file : files.List(FileKind::PlannedLines)) {
-        LineFileEntry entry{file.path, file.shown, {}};
-        if (const auto* content = dynamic_cast<const LineFileContent*>(file.content.get()))
-            entry.lines = content->lines;
-        lines.files.push_back(std::move(entry));
-    }
-    lines.current = files.Current();
-    return lines;
-}
-
 }  // namespace
 
 CNavigationView::CNavigationView(SurveyProgram& program, ChartState& chart, platform::ui::QtMessageSink& sink,
@@ -267,7 +253,7 @@ void CNavigationView::RunCommand(ChartCommand command) {
         case ChartCommand::PreviousLine:
         case ChartCommand::NextLine:
         case ChartCommand::ReverseLine:
-            if (RunLineCommand(command)) {
+            if (program_.ApplyLineCommand(command)) {
                 Redraw();
                 emit guidanceChanged();
             }
@@ -300,21 +286,9 @@ void CNavigationView::RunDisplaySettings() {
     Redraw();
 }
 
-bool CNavigationView::RunLineCommand(ChartCommand command) {
-    LoadedFiles& files = program_.Session().Files();
-    LoadedLineFiles lines = GuidanceLines(files);
-    if (!chart_.guidance.Apply(command, lines))
-        return false;
-    files.SetCurrentLine(lines.current);
-    return true;
-}
-
 void CNavigationView::SwitchLineAfterRecording() {
-    ProjectSession& session = program_.Session();
-    LoadedLineFiles lines = GuidanceLines(session.Files());
-    if (!chart_.guidance.SwitchAfterRecording(lines, session.Display(), chart_.geometry))
+    if (!program_.OnRecordingStopped())
         return;
-    session.Files().SetCurrentLine(lines.current);
     Redraw();
     emit guidanceChanged();
 }
@@ -354,7 +328,7 @@ PlanExtent CNavigationView::ShownExtent() const {
 void CNavigationView::OnMessage(unsigned id, std::uintptr_t wParam) {
     switch (id) {
         case WM_SET_TRACK_MODE:
-            chart_.geometry.SetTrackMode(static_cast<int>(wParam));
+            program_.OnSetTrackMode(static_cast<int>(wParam));
             Redraw();
             break;
         case WM_RECORDING_STOPPED:

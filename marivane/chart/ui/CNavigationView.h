@@ -81,7 +81,6 @@ class CNavigationView : public QWidget {
   private:
     void BuildToolBar();
     void OnMessage(unsigned id, std::uintptr_t wParam);
-    bool RunLineCommand(ChartCommand command);
     void SwitchLineAfterRecording();
     void ClearTrack();
     PlanExtent ShownExtent() const;

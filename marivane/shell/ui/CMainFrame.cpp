@@ -172,8 +172,8 @@ void CMainFrame::BuildStatusBar() {
 
 void CMainFrame::BuildClientArea() {
     splitter_ = new MySplitter(sink_, this);
-    chart_ = new CNavigationView(program_, chartState_, sink_, splitter_);
-    bottom_ = new BottomView(chartState_.guidance, english_, splitter_);
+    chart_ = new CNavigationView(program_, program_.Chart(), sink_, splitter_);
+    bottom_ = new BottomView(program_.Chart().guidance, english_, splitter_);
     // The cursor's position goes to the first status pane; a changed line to the bottom view.
     connect(chart_, &CNavigationView::cursorReadout, this,
             [this](const QString& text) { panes_->SetText(0, text); });
@@ -290,8 +290,9 @@ void CMainFrame::OnMessage(unsigned id, std::uintptr_t wParam, std::intptr_t lPa
             break;
         case WM_REFRESH_VIEWS:
             if (wParam == kRefreshChart) {
-                if (lParam == kRefreshAppendTrack)
-                    program_.MergeTrackPoints();
+                // New track points move the vessel: guidance has a new deviation for the bottom view.
+                if (lParam == kRefreshAppendTrack && program_.MergeTrackPoints() > 0)
+                    bottom_->update();
                 chart_->Redraw();
             } else if (wParam == kRefreshBottomView) {
                 bottom_->repaint();
@@ -326,6 +327,10 @@ void CMainFrame::OnLoadLastProject() {
         session.StartupLoad();
         RefreshTitle();
         RefreshCommands();
+    }
+    if (script_.line && !program_.SelectLine(script_.line->file, script_.line->index)) {
+        RequestStop(kExitCannotStart);
+        return;
     }
     LogState(false);
 

@@ -21,7 +21,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "marivane/chart/ChartState.h"
+#include "marivane/shell/CommandLine.h"
 #include "marivane/shell/CommandTable.h"
 #include "marivane/shell/StateLog.h"
 #include "marivane/shell/StateLogWriter.h"
@@ -53,6 +53,7 @@ class StatusBarPanes;
 // What a script asked for at start (see CommandLine.h).
 struct FrameScript {
     std::optional<std::filesystem::path> project;  // opened in place of the last project
+    std::optional<CommandLine::LineChoice> line;   // then made the current line
     bool survey = false;
     bool record = false;
     std::optional<double> exitAfterSeconds;  // counted from the project's load
@@ -121,8 +122,6 @@ class CMainFrame final : public QMainWindow {
     void Finish(QCloseEvent* event);
 
     SurveyProgram& program_;
-    // The chart's state until the program holds it.
-    ChartState chartState_;
     platform::ui::QtMessageSink& sink_;
     QtUserPrompts* prompts_;
     FrameScript script_;

@@ -124,6 +124,7 @@ int RunMarivane(int argc, char** argv) {
         std::filesystem::path project(*commandLine.project);
         script.project = project.is_absolute() ? project : programFolder / project;
     }
+    script.line = commandLine.line;
     script.survey = commandLine.survey;
     script.record = commandLine.record;
     script.exitAfterSeconds = commandLine.exitAfterSeconds;
@@ -138,6 +139,19 @@ int RunMarivane(int argc, char** argv) {
     prompts.SetParent(frame.get());
     frame->resize(commandLine.width, commandLine.height);
     QObject::connect(frame.get(), &CMainFrame::finished, &app, [&app](int status) { app.exit(status); });
+
+    // The chart's messages are the program's to act on (a hidden chart must still switch lines); the
+    // chart and the bottom view are then redrawn.
+    sink.SetHandler(window::ChartView, frame.get(), [&survey, &sink](const platform::PostedMessage& message) {
+        if (message.id == WM_RECORDING_STOPPED)
+            survey.OnRecordingStopped();
+        else if (message.id == WM_SET_TRACK_MODE)
+            survey.OnSetTrackMode(static_cast<int>(message.wParam));
+        else
+            return;
+        sink.Post(window::MainFrame, WM_REFRESH_VIEWS, kRefreshChart, 0);
+        sink.Post(window::MainFrame, WM_REFRESH_VIEWS, kRefreshBottomView, 0);
+    });
 
     // Under --fail-on-message the first message ends the run, in order, once the event loop has it.
     if (commandLine.failOnMessage) {

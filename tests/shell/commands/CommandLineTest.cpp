@@ -42,6 +42,13 @@ TEST(CommandLine, AcceptedArgumentLists) {
              c.minimized = true;
          })},
         {{"--exit-after", "0"}, With([](CommandLine& c) { c.exitAfterSeconds = 0; })},
+        // The line's file may itself hold a colon; the index follows the last one.
+        {{"--line", "North.lnw:0"}, With([](CommandLine& c) {
+             c.line = CommandLine::LineChoice{"North.lnw", 0};
+         })},
+        {{"--line", "a:b.lnw:12"}, With([](CommandLine& c) {
+             c.line = CommandLine::LineChoice{"a:b.lnw", 12};
+         })},
         {{"--exit-after", "2.5"}, With([](CommandLine& c) { c.exitAfterSeconds = 2.5; })},
         {{"--batch", "--fail-on-message"}, With([](CommandLine& c) { c.batch = c.failOnMessage = true; })},
         {{"--geometry", "800x600"}, With([](CommandLine& c) {
@@ -117,6 +124,13 @@ TEST(CommandLine, RefusedArgumentLists) {
         {{"--geometry", "99999999999x600"}, "--geometry needs"},
         {{"--geometry", " 800x600"}, "--geometry needs"},
         {{"--geometry"}, "--geometry needs"},
+        {{"--line"}, "--line needs NAME.lnw:INDEX"},
+        {{"--line", "North.lnw"}, "--line needs NAME.lnw:INDEX"},
+        {{"--line", "North.lnw:"}, "--line needs NAME.lnw:INDEX"},
+        {{"--line", ":3"}, "--line needs NAME.lnw:INDEX"},
+        {{"--line", "North.lnw:-1"}, "--line needs NAME.lnw:INDEX"},
+        {{"--line", "North.lnw:1x"}, "--line needs NAME.lnw:INDEX"},
+        {{"--line", "North.lnw:99999999999"}, "--line needs NAME.lnw:INDEX"},
         {{"--survey", "--survey"}, "--survey is given more than once"},
         {{"--project", "A.ngn", "--project", "B.ngn"}, "--project is given more than once"},
     };
@@ -132,8 +146,8 @@ TEST(CommandLine, UsageListsEveryOption) {
     const std::string usage = marivane::UsageText("marivane");
     EXPECT_EQ(usage.rfind("usage: marivane ", 0), 0u);
     for (const char* option :
-         {"--project", "--survey", "--record", "--exit-after", "--screenshot", "--minimized", "--state-log",
-          "--batch", "--fail-on-message", "--geometry", "--help"})
+         {"--project", "--line", "--survey", "--record", "--exit-after", "--screenshot", "--minimized",
+          "--state-log", "--batch", "--fail-on-message", "--geometry", "--help"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
