@@ -176,6 +176,8 @@ void CNavigationView::BuildToolBar() {
     toolbar_->setIconSize(QSize(20, 20));
     toolbar_->setContentsMargins(0, 0, 0, 0);
     toolbar_->setFocusPolicy(Qt::NoFocus);
+    // The strip is the toolbar's own: the chart never paints under it.
+    toolbar_->setAutoFillBackground(true);
     for (std::size_t i = 0; i < std::size(kToolButtons); ++i) {
         const ToolButton& button = kToolButtons[i];
         auto* action = new QAction(QIcon(QStringLiteral(":/view/%1.svg").arg(QLatin1String(button.picture))),
