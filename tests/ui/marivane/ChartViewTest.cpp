@@ -132,7 +132,8 @@ void ChartViewTest::cleanup() {
 void ChartViewTest::MakeView(bool english) {
     if (english) {
         QString why;
-        QVERIFY2(platform::ui::InstallLanguageLibrary(QStringLiteral("MarivaneMultiLang"), &why), qPrintable(why));
+        QVERIFY2(platform::ui::InstallLanguageLibrary(QStringLiteral("MarivaneMultiLang"), &why),
+                 qPrintable(why));
     }
     sink_ = std::make_unique<platform::ui::QtMessageSink>();
     prompts_ = std::make_unique<testsupport::ScriptedPrompts>();
@@ -212,10 +213,12 @@ void ChartViewTest::wheelZoomsAboutTheCursorUpToTheLimits() {
     // Far in and far out the scale stops at its limits.
     for (int i = 0; i < 200; ++i) SendWheel(view_.get(), cursor, 120);
     const double finest = Chart().geometry.Scale();
-    QVERIFY(finest <= ChartGeometry::kMinScale && finest > ChartGeometry::kMinScale / ChartGeometry::kZoomStep);
+    QVERIFY(finest <= ChartGeometry::kMinScale &&
+            finest > ChartGeometry::kMinScale / ChartGeometry::kZoomStep);
     for (int i = 0; i < 400; ++i) SendWheel(view_.get(), cursor, -120);
     const double coarsest = Chart().geometry.Scale();
-    QVERIFY(coarsest >= ChartGeometry::kMaxScale && coarsest < ChartGeometry::kMaxScale * ChartGeometry::kZoomStep);
+    QVERIFY(coarsest >= ChartGeometry::kMaxScale &&
+            coarsest < ChartGeometry::kMaxScale * ChartGeometry::kZoomStep);
 }
 
 void ChartViewTest::dragMovesThePictureAndMeasureShowsItsLength() {
@@ -257,7 +260,8 @@ void ChartViewTest::dragMovesThePictureAndMeasureShowsItsLength() {
 void ChartViewTest::viewToolbarCarriesTheChartsCommands() {
     MakeView(true);
     QToolBar* toolbar = view_->ViewToolBar();
-    QCOMPARE(toolbar->geometry(), QRect(kWidth - marivane::kViewToolbarWidth, 0, marivane::kViewToolbarWidth, kHeight));
+    QCOMPARE(toolbar->geometry(),
+             QRect(kWidth - marivane::kViewToolbarWidth, 0, marivane::kViewToolbarWidth, kHeight));
     const ChartCommand order[] = {ChartCommand::FitWindow,          ChartCommand::ToggleDrag,
                                   ChartCommand::ClearTrack,         ChartCommand::TurnClockwise10,
                                   ChartCommand::TurnClockwise1,     ChartCommand::TurnAnticlockwise10,
@@ -273,7 +277,8 @@ void ChartViewTest::viewToolbarCarriesTheChartsCommands() {
         QVERIFY(!actions[i]->toolTip().isEmpty());
     }
     // Every button fits the strip.
-    for (QAction* action : actions) QVERIFY(toolbar->widgetForAction(action)->width() <= marivane::kViewToolbarWidth);
+    for (QAction* action : actions)
+        QVERIFY(toolbar->widgetForAction(action)->width() <= marivane::kViewToolbarWidth);
 
     // The turns and north up, view reverse, fit.
     struct Step {
@@ -295,10 +300,10 @@ void ChartViewTest::viewToolbarCarriesTheChartsCommands() {
         QVERIFY(at.x > 0 && at.x < kWidth && at.y > 0 && at.y < kHeight);
     }
     // The line commands without a current line say so and change nothing.
-    for (const ChartCommand c : {ChartCommand::PreviousLine, ChartCommand::NextLine, ChartCommand::ReverseLine})
+    for (const ChartCommand c :
+         {ChartCommand::PreviousLine, ChartCommand::NextLine, ChartCommand::ReverseLine})
         view_->ToolAction(c)->trigger();
-    QCOMPARE((*messages_)->TakeTexts(),
-             std::vector<std::string>(3, "Reference line is not selected"));
+    QCOMPARE((*messages_)->TakeTexts(), std::vector<std::string>(3, "Reference line is not selected"));
 }
 
 void ChartViewTest::trackModeMessagesAndCtrlDigits() {
@@ -313,7 +318,8 @@ void ChartViewTest::trackModeMessagesAndCtrlDigits() {
         QTest::keyClick(view_.get(), static_cast<Qt::Key>(Qt::Key_1 + mode), Qt::ControlModifier);
         QCOMPARE(Chart().geometry.TrackMode(), mode);
         QCOMPARE(survey_->Session().Display().trackMode, mode);
-        QCOMPARE(platform::GetProfileString(project, "DisplaySet", "ShipTrackMode", ""), std::to_string(mode));
+        QCOMPARE(platform::GetProfileString(project, "DisplaySet", "ShipTrackMode", ""),
+                 std::to_string(mode));
     }
     survey_->Session().Project().projectFile.clear();
 }
@@ -365,8 +371,8 @@ void ChartViewTest::bottomViewPointsToTheVesselsSide() {
     for (const Case c : {Case{5, true}, Case{-50, false}, Case{1500, true}, Case{0, false}}) {
         Chart().guidance.UpdateDeviation(lines, {c.east, 500});
         QCOMPARE(Chart().guidance.VesselLeft(), c.left && c.east != 0);
-        const marivane::BottomGauge gauge =
-            marivane::MakeBottomGauge(1000, 80, Chart().guidance.Deviation(), Chart().guidance.VesselLeft(), false);
+        const marivane::BottomGauge gauge = marivane::MakeBottomGauge(1000, 80, Chart().guidance.Deviation(),
+                                                                      Chart().guidance.VesselLeft(), false);
         const QImage picture = bottom.grab().toImage();
         if (gauge.pointer) {
             // Inside the marker, above its tip: grey.
@@ -376,7 +382,8 @@ void ChartViewTest::bottomViewPointsToTheVesselsSide() {
             QVERIFY(std::abs(c.east) > 1000 || c.east == 0);
         }
         if (c.east == 5)
-            QVERIFY(platform::ui::SaveScreenshot(bottom, ScreenshotPath(QStringLiteral("bottom-view-5m-zh"))));
+            QVERIFY(
+                platform::ui::SaveScreenshot(bottom, ScreenshotPath(QStringLiteral("bottom-view-5m-zh"))));
     }
 }
 
@@ -388,7 +395,8 @@ void ChartViewTest::englishTextsAndScreenshots() {
         const QString language = english ? QStringLiteral("en") : QStringLiteral("zh");
         QList<QAction*> actions = view_->ViewToolBar()->actions();
         for (const marivane::DisplaySwitch s :
-             {marivane::DisplaySwitch::NorthArrow, marivane::DisplaySwitch::Grid, marivane::DisplaySwitch::Track})
+             {marivane::DisplaySwitch::NorthArrow, marivane::DisplaySwitch::Grid,
+              marivane::DisplaySwitch::Track})
             actions << view_->SwitchAction(s);
         for (QAction* action : actions)
             QVERIFY2(HasChinese(action->text()) != english, qPrintable(action->text()));
