@@ -105,7 +105,8 @@ void DisplaySettingTest::cleanup() {
 void DisplaySettingTest::MakeView(bool english) {
     if (english) {
         QString why;
-        QVERIFY2(platform::ui::InstallLanguageLibrary(QStringLiteral("MarivaneMultiLang"), &why), qPrintable(why));
+        QVERIFY2(platform::ui::InstallLanguageLibrary(QStringLiteral("MarivaneMultiLang"), &why),
+                 qPrintable(why));
     }
     sink_ = std::make_unique<platform::ui::QtMessageSink>();
     prompts_ = std::make_unique<testsupport::ScriptedPrompts>();
@@ -152,7 +153,7 @@ void DisplaySettingTest::showsTheValuesAndEnablesTheEditsByTheirSwitches() {
     QCOMPARE(dialog.CaptureDistanceEdit()->text(), QStringLiteral("25.50"));
     QCOMPARE(dialog.TrackPointModes()->checkedId(), 0);
     QVERIFY(!dialog.ShowSpeedCheck()->isChecked());
-    QVERIFY(dialog.Value() .showDepth);
+    QVERIFY(dialog.Value().showDepth);
 
     // The angle follows its box; increment and distance follow the automatic mode.
     QVERIFY(!dialog.BeamAngleEdit()->isEnabled());
@@ -224,8 +225,8 @@ void DisplaySettingTest::aFailedWriteIsSaid() {
     fs::create_directories(blocked);
     survey_->Session().Project().projectFile = blocked;
     RunDialog([](CDisplaySetting& d) { d.TrackModes()->button(3)->setChecked(true); }, true);
-    QCOMPARE((*messages_)->TakeTexts(),
-             std::vector<std::string>{"Failed to save the display settings to \"" + blocked.string() + "\"!"});
+    QCOMPARE((*messages_)->TakeTexts(), std::vector<std::string>{"Failed to save the display settings to \"" +
+                                                                 blocked.string() + "\"!"});
     // The values are taken in memory all the same.
     QCOMPARE(survey_->Session().Display().trackMode, 3);
 }
@@ -248,8 +249,10 @@ void DisplaySettingTest::englishTextsAndScreenshots() {
         // Nothing cut: every control gets at least the size it asks for.
         for (QWidget* w : dialog.findChildren<QWidget*>())
             if (w->isVisible() && (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w)))
-                QVERIFY2(w->width() >= w->sizeHint().width(), qPrintable(w->objectName() + w->metaObject()->className()));
-        QVERIFY(platform::ui::SaveScreenshot(dialog, ScreenshotPath(english ? "display-setting-en" : "display-setting-zh")));
+                QVERIFY2(w->width() >= w->sizeHint().width(),
+                         qPrintable(w->objectName() + w->metaObject()->className()));
+        QVERIFY(platform::ui::SaveScreenshot(
+            dialog, ScreenshotPath(english ? "display-setting-en" : "display-setting-zh")));
         dialog.close();
         cleanup();
         init();
