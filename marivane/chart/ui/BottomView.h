@@ -1,8 +1,14 @@
 #pragma once
-// The strip below the chart view (the lower row of the main window's splitter), where the off-line
-// gauge is drawn later. For now a plain white surface.
+// The strip below the chart view (the lower row of the main window's splitter): how far the vessel
+// is off the current line, as a gauge centred on the line with a pointer on the side the vessel has
+// drifted to, and the distance as a number. It reads the guidance's deviation at every paint; the
+// main window repaints it when the guidance has a new one (WM_REFRESH_VIEWS with wParam 1).
 
 #include <QWidget>
+
+namespace marivane {
+class LineGuidance;
+}
 
 namespace marivane::ui {
 
@@ -10,12 +16,16 @@ class BottomView : public QWidget {
     Q_OBJECT
 
   public:
-    explicit BottomView(QWidget* parent = nullptr);
+    BottomView(const LineGuidance& guidance, bool english, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+
+  private:
+    const LineGuidance& guidance_;
+    bool english_;
 };
 
 }  // namespace marivane::ui

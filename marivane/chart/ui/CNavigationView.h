@@ -1,9 +1,36 @@
 #pragma once
-// The chart view in the upper row of the main window's splitter. For now it only paints the chart's
-// background colour and takes the keyboard focus when clicked, so that the layout and the keys that
-// belong to the chart are in place; the chart itself draws here later.
+// The chart view in the upper row of the main window's splitter: the survey area in plan with the
+// vertical view toolbar on its right edge. It draws what the program's ChartState and the project
+// hold, and forwards what the user does to the chart's core: plain keys (arrows, Page Up and Down,
+// Home, End and the chart's Ctrl keys) through ChartKeyCommand while it has the focus, the wheel
+// through WheelSteps, the mouse to the geometry's drag and measure, the toolbar's and the View
+// menu's commands to RunCommand. The Ctrl keys that stand for the main window's commands are the
+// main window's actions, with their enabling.
+//
+// The chart view receives the messages posted to window::ChartView: WM_SET_TRACK_MODE (the track
+// mode read from the project or chosen in the display settings) and WM_RECORDING_STOPPED (the
+// automatic line switch).
 
+#include <QImage>
 #include <QWidget>
+#include <array>
+
+#include "marivane/chart/ChartCommand.h"
+#include "marivane/chart/ChartViewCommands.h"
+#include "marivane/chart/PlanExtent.h"
+#include "marivane/chart/WheelSteps.h"
+
+class QAction;
+class QToolBar;
+
+namespace platform::ui {
+class QtMessageSink;
+}
+
+namespace marivane {
+class SurveyProgram;
+struct ChartState;
+}  // namespace marivane
 
 namespace marivane::ui {
 
@@ -11,12 +38,63 @@ class CNavigationView : public QWidget {
     Q_OBJECT
 
   public:
-    explicit CNavigationView(QWidget* parent = nullptr);
+    CNavigationView(SurveyProgram& program, ChartState& chart, platform::ui::QtMessageSink& sink,
+                    QWidget* parent = nullptr);
+    ~CNavigationView() override;
 
     QSize sizeHint() const override;
 
+    ChartState& Chart() const { return chart_; }
+    QToolBar* ViewToolBar() const { return toolbar_; }
+    // The toolbar's button of `command` (fit window, drag, clear track, the four turns, north up,
+    // view reverse, measure, previous, next and reverse line); null for any other command.
+    QAction* ToolAction(ChartCommand command) const;
+    // The View menu's check items of the north arrow, the grid and the track (the coverage is the
+    // main window's command, with its Ctrl+L).
+    QAction* SwitchAction(DisplaySwitch which) const;
+
+    // Carries out one of the chart's commands and redraws as it says.
+    void RunCommand(ChartCommand command);
+    void ToggleDisplaySwitch(DisplaySwitch which);
+    // The view options dialog over the project's display settings; OK writes them.
+    void RunDisplaySettings();
+
+    // Repaints the chart without the view toolbar's strip (after new track points, a command, a
+    // changed project).
+    void Redraw();
+
+  signals:
+    // The cursor's position over the chart, for status pane 0.
+    void cursorReadout(const QString& text);
+    // The line or its direction changed by a command: the bottom view shows the new deviation.
+    void guidanceChanged();
+
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    void BuildToolBar();
+    void OnMessage(unsigned id, std::uintptr_t wParam);
+    void SwitchLineAfterRecording();
+    void ClearTrack();
+    PlanExtent ShownExtent() const;
+    void PaintChart(QPainter& painter);
+
+    SurveyProgram& program_;
+    ChartState& chart_;
+    platform::ui::QtMessageSink& sink_;
+    bool english_;
+    QToolBar* toolbar_ = nullptr;
+    std::array<QAction*, 13> tools_{};
+    std::array<ChartCommand, 13> toolCommands_{};
+    std::array<QAction*, 3> switches_{};
+    WheelSteps wheel_;
 };
 
 }  // namespace marivane::ui

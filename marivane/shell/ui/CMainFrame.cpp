@@ -172,10 +172,17 @@ void CMainFrame::BuildStatusBar() {
 
 void CMainFrame::BuildClientArea() {
     splitter_ = new MySplitter(sink_, this);
-    chart_ = new CNavigationView(splitter_);
-    chart_->setObjectName(QStringLiteral("chartView"));
-    bottom_ = new BottomView(splitter_);
-    bottom_->setObjectName(QStringLiteral("bottomView"));
+    chart_ = new CNavigationView(program_, program_.Chart(), sink_, splitter_);
+    bottom_ = new BottomView(program_.Chart().guidance, english_, splitter_);
+    // The cursor's position goes to the first status pane; a changed line to the bottom view.
+    connect(chart_, &CNavigationView::cursorReadout, this,
+            [this](const QString& text) { panes_->SetText(0, text); });
+    connect(chart_, &CNavigationView::guidanceChanged, bottom_, qOverload<>(&QWidget::update));
+    // The chart's display switches follow the coverage in the View menu.
+    QMenu* view = menus_[2];
+    view->addSeparator();
+    for (const DisplaySwitch which : {DisplaySwitch::NorthArrow, DisplaySwitch::Grid, DisplaySwitch::Track})
+        view->addAction(chart_->SwitchAction(which));
     splitter_->addWidget(chart_);
     splitter_->addWidget(bottom_);
     splitter_->setStretchFactor(0, 1);
@@ -236,8 +243,7 @@ void CMainFrame::RefreshCommands() {
     actions_[Index(C::ToggleProjectPane)]->setChecked(!projectDock_->isHidden());
     actions_[Index(C::ToggleDataPane)]->setChecked(!dataDock_->isHidden());
     actions_[Index(C::ToggleToolbar)]->setChecked(!toolbar_->isHidden());
-    // The chart's coverage switch arrives with the chart; until then it is off.
-    actions_[Index(C::ToggleCoverage)]->setChecked(false);
+    actions_[Index(C::ToggleCoverage)]->setChecked(chart_->Chart().switches.coverage);
 }
 
 void CMainFrame::RefreshTitle() {
@@ -284,9 +290,10 @@ void CMainFrame::OnMessage(unsigned id, std::uintptr_t wParam, std::intptr_t lPa
             break;
         case WM_REFRESH_VIEWS:
             if (wParam == kRefreshChart) {
-                if (lParam == kRefreshAppendTrack)
-                    program_.MergeTrackPoints();
-                chart_->update();
+                // New track points move the vessel: guidance has a new deviation for the bottom view.
+                if (lParam == kRefreshAppendTrack && program_.MergeTrackPoints() > 0)
+                    bottom_->update();
+                chart_->Redraw();
             } else if (wParam == kRefreshBottomView) {
                 bottom_->repaint();
             }
@@ -401,10 +408,14 @@ void CMainFrame::Run(ShellCommand command) {
         case C::CoordinateSettings:
         case C::SoundVelocitySettings:
         case C::DeviceSettings:
-        case C::ViewOptions:
         case C::ColourSettings:
-        case C::ToggleCoverage:
             ShowLaterVersion();
+            break;
+        case C::ViewOptions:
+            chart_->RunDisplaySettings();
+            break;
+        case C::ToggleCoverage:
+            chart_->ToggleDisplaySwitch(DisplaySwitch::Coverage);
             break;
         case C::DataConversion:
             StartCompanion(QStringLiteral("quillfen"));

@@ -140,19 +140,6 @@ int RunMarivane(int argc, char** argv) {
     frame->resize(commandLine.width, commandLine.height);
     QObject::connect(frame.get(), &CMainFrame::finished, &app, [&app](int status) { app.exit(status); });
 
-    // The chart's messages are the program's to act on (a hidden chart must still switch lines); the
-    // chart and the bottom view are then redrawn.
-    sink.SetHandler(window::ChartView, frame.get(), [&survey, &sink](const platform::PostedMessage& message) {
-        if (message.id == WM_RECORDING_STOPPED)
-            survey.OnRecordingStopped();
-        else if (message.id == WM_SET_TRACK_MODE)
-            survey.OnSetTrackMode(static_cast<int>(message.wParam));
-        else
-            return;
-        sink.Post(window::MainFrame, WM_REFRESH_VIEWS, kRefreshChart, 0);
-        sink.Post(window::MainFrame, WM_REFRESH_VIEWS, kRefreshBottomView, 0);
-    });
-
     // Under --fail-on-message the first message ends the run, in order, once the event loop has it.
     if (commandLine.failOnMessage) {
         QPointer<CMainFrame> target(frame.get());

@@ -301,10 +301,16 @@ void MainFrameTest::ctrlShortcutsFollowTheMenuEnabling() {
     ExpectMessages({});
 
     CreateProject("keys");
-    // Idle: the settings open (here: their later-version note), the chart's keys too; recording and
-    // stopping do nothing; Ctrl+Y starts the survey.
-    for (const char letter : {'E', 'M', 'G', 'W', 'L'}) press(letter);
-    ExpectMessages({later, later, later, later, later});
+    // Idle: the settings open (here: their later-version note), the chart's colours too; recording
+    // and stopping do nothing; Ctrl+Y starts the survey.
+    for (const char letter : {'E', 'M', 'G', 'W'}) press(letter);
+    ExpectMessages({later, later, later, later});
+    // Ctrl+L switches the chart's coverage, with the menu's check mark.
+    press('L');
+    QVERIFY(frame_->ChartView().Chart().switches.coverage);
+    QVERIFY(frame_->Action(C::ToggleCoverage)->isChecked());
+    press('L');
+    QVERIFY(!frame_->ChartView().Chart().switches.coverage);
     for (const char letter : {'D', 'K', 'T'}) press(letter);
     QCOMPARE(survey_->Session().State(), SurveyState::Idle());
     press('Y');

@@ -24,6 +24,7 @@
 #include "marivane/chart/ui/BottomView.h"
 #include "marivane/chart/ui/CNavigationView.h"
 #include "marivane/chart/ui/NereoImageDisplay.h"
+#include "marivane/program/SurveyProgram.h"
 #include "marivane/shell/StatusMonitor.h"
 #include "marivane/shell/ViewColors.h"
 #include "marivane/shell/ui/AlarmSettingsSheet.h"
@@ -32,6 +33,8 @@
 #include "platform/Message.h"
 #include "platform/ui/LanguageLibrary.h"
 #include "platform/ui/Screenshot.h"
+#include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/ui/QtTestEnvironment.h"
 
 using marivane::PaneLook;
@@ -430,10 +433,16 @@ void PanesTest::sideScanMenuSaysWhichEntryWasChosen() {
 }
 
 void PanesTest::chartViewTakesFocusOnClickAndPaintsTheBackground() {
+    // The chart's views read the survey program; one with no project will do.
+    testsupport::TempFolder folder("panes-chart");
+    platform::ui::QtMessageSink sink;
+    testsupport::ScriptedPrompts prompts;
+    marivane::SurveyProgram program(marivane::SurveyProgramEnvironment{
+        marivane::ReadStartupSettings(folder.Path(), false), sink, prompts});
     QWidget window;
     auto* other = new QPushButton(QStringLiteral("x"), &window);
-    auto* chart = new marivane::ui::CNavigationView(&window);
-    auto* bottom = new marivane::ui::BottomView(&window);
+    auto* chart = new marivane::ui::CNavigationView(program, program.Chart(), sink, &window);
+    auto* bottom = new marivane::ui::BottomView(program.Chart().guidance, false, &window);
     other->setGeometry(0, 0, 40, 20);
     chart->setGeometry(0, 30, 200, 120);
     bottom->setGeometry(0, 160, 200, 40);
@@ -450,7 +459,13 @@ void PanesTest::chartViewTakesFocusOnClickAndPaintsTheBackground() {
     const marivane::ViewColors colours;
     const QImage chartPicture = chart->grab().toImage();
     QCOMPARE(chartPicture.pixelColor(100, 60), ColourOf(colours[marivane::ViewColor::Background]));
-    QCOMPARE(bottom->grab().toImage().pixelColor(100, 20), QColor(Qt::white));
+    // The bottom view's gauge: the purple bar left of the centre, the cyan one right of it.
+    const QImage bottomPicture = bottom->grab().toImage();
+    QCOMPARE(bottomPicture.pixelColor(30, 31), QColor(128, 0, 128));
+    QCOMPARE(bottomPicture.pixelColor(170, 31), QColor(0, 192, 192));
+    delete chart;
+    delete bottom;
+    program.Shutdown();
 }
 
 void PanesTest::Screenshots(const QString& suffix, bool english) {
