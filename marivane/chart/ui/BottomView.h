@@ -4,6 +4,7 @@
 // drifted to, and the distance as a number. It reads the guidance's deviation at every paint; the
 // main window repaints it when the guidance has a new one (WM_REFRESH_VIEWS with wParam 1).
 
+#include <QImage>
 #include <QWidget>
 
 namespace marivane {
@@ -26,6 +27,7 @@ class BottomView : public QWidget {
   private:
     const LineGuidance& guidance_;
     bool english_;
+    QImage frame_;  // the gauge drawn through the chart's canvas, then shown
 };
 
 }  // namespace marivane::ui

@@ -8,14 +8,18 @@
 #include <QToolBar>
 #include <QWheelEvent>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "marivane/chart/ChartKeys.h"
 #include "marivane/chart/ChartState.h"
 #include "marivane/chart/CursorReadout.h"
+#include "marivane/chart/DataPaneModel.h"
 #include "marivane/chart/ui/CDisplaySetting.h"
 #include "marivane/messages/MessageTargets.h"
 #include "marivane/messages/WindowMessages.h"
 #include "marivane/program/SurveyProgram.h"
+#include "marivane/session/GridPlugin.h"
 #include "marivane/session/LinePlugin.h"
 #include "platform/ui/QtMessageSink.h"
 
@@ -27,15 +31,6 @@ static void RegisterViewToolbarPictures() {
 namespace marivane::ui {
 
 namespace {
-
-QColor ToQColor(platform::ColourRef c) {
-    return QColor(static_cast<int>(platform::RedOf(c)), static_cast<int>(platform::GreenOf(c)),
-                  static_cast<int>(platform::BlueOf(c)));
-}
-
-QPoint ToQPoint(PixelPoint p) {
-    return {p.x, p.y};
-}
 
 PixelPoint ToPixel(const QPointF& p) {
     return {TruncatePixel(p.x()), TruncatePixel(p.y())};
@@ -403,38 +398,112 @@ void CNavigationView::mouseReleaseEvent(QMouseEvent* event) {
 
 // ---- Painting ------------------------------------------------------------------------------------------
 
-void CNavigationView::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    PaintChart(painter);
+namespace {
+
+// The overlay's text of a speed or depth value by its kind; other kinds are no text.
+std::string OverlayText(const std::optional<OverlayValue>& value) {
+    if (!value)
+        return {};
+    const char* format = nullptr;
+    switch (value->kind) {
+        case kOverlayKnots:
+            format = "%.2f knot";
+            break;
+        case kOverlayMetresPerSecond:
+            format = "%.2f m/s";
+            break;
+        case kOverlayKilometresPerHour:
+            format = "%.2f km/h";
+            break;
+        case kOverlayDepth:
+            format = "%.2f m";
+            break;
+        default:
+            return {};
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, format, value->value);
+    return text;
 }
 
-void CNavigationView::PaintChart(QPainter& painter) {
-    const ViewColors& colours = program_.Session().ViewColours();
-    painter.fillRect(rect(), ToQColor(colours[ViewColor::Background]));
-    const ChartGeometry& geometry = chart_.geometry;
-    const int pointMode = program_.Session().Display().trackPointMode;
+}  // namespace
 
-    const std::vector<TrackPoint>& live = program_.LiveTrack();
-    if (chart_.switches.track && !live.empty()) {
-        QPolygon track;
-        track.reserve(static_cast<int>(live.size()));
-        for (const TrackPoint& p : live) track << ToQPoint(geometry.PixelOf(DrawnTrackPoint(p, pointMode)));
-        painter.setPen(QPen(ToQColor(colours[ViewColor::Track]), 2));
-        painter.drawPolyline(track);
-        const QPoint vessel = ToQPoint(geometry.PixelOf(DrawnTrackPoint(live.back(), pointMode)));
-        painter.setPen(QPen(ToQColor(colours[ViewColor::Vessel]), 1));
-        painter.setBrush(ToQColor(colours[ViewColor::Vessel]));
-        painter.drawEllipse(vessel, 4, 4);
-        painter.setBrush(Qt::NoBrush);
+void CNavigationView::FillScene() {
+    ProjectSession& session = program_.Session();
+    const LoadedFiles& files = session.Files();
+    scene_.state = &chart_;
+
+    lines_ = program_.PlannedLines();
+    scene_.lines = &lines_;
+    std::size_t b = 0;
+    for (const LoadedFile& file : files.List(FileKind::Borders)) {
+        const auto* content = dynamic_cast<const BorderFileContent*>(file.content.get());
+        if (content == nullptr)
+            continue;
+        if (b == borders_.size())
+            borders_.emplace_back();
+        borders_[b].path = file.path;
+        borders_[b].shown = file.shown;
+        borders_[b].border = content->border;
+        ++b;
     }
-    if (geometry.Measuring()) {
-        const QPoint from = ToQPoint(geometry.PixelOf(geometry.MeasureStart()));
-        const QPoint to = ToQPoint(geometry.PixelOf(geometry.MeasureEnd()));
-        painter.setPen(QPen(ToQColor(colours[ViewColor::Measure]), 2));
-        painter.drawLine(from, to);
-        painter.setPen(ToQColor(colours[ViewColor::Text]));
-        painter.drawText(to, QString::fromStdString(geometry.MeasureText()));
+    borders_.resize(b);
+    scene_.borders = &borders_;
+    scene_.trackFiles = &files.List(FileKind::Tracks);
+    scene_.liveTrack = program_.LiveTrack();
+    const auto& edges = program_.Pipeline().Results().ChartSwathEdges();
+    swathEdges_.assign(edges.begin(), edges.end());
+    scene_.swathEdges = swathEdges_;
+    scene_.matrices = nullptr;  // see FillMatrices
+    scene_.colourTable = &program_.Grids().Colours();
+
+    scene_.colours = session.ViewColours();
+    scene_.display = session.Display();
+    scene_.chineseInterface = !english_;
+    scene_.speedText = dataPane_ != nullptr ? OverlayText(dataPane_->SpeedOverlay()) : std::string();
+    scene_.depthText = dataPane_ != nullptr ? OverlayText(dataPane_->DepthOverlay()) : std::string();
+    scene_.vesselHeading = dataPane_ != nullptr ? dataPane_->Heading() : 0.0;
+}
+
+std::uint64_t CNavigationView::MatricesKey() const {
+    std::uint64_t key = 1469598103934665603ull;
+    auto mix = [&key](std::uint64_t v) { key = (key ^ v) * 1099511628211ull; };
+    for (const LoadedFile& file : program_.Session().Files().List(FileKind::Matrices)) {
+        const auto* content = dynamic_cast<const MatrixContent*>(file.content.get());
+        mix(file.shown ? 1 : 2);
+        if (content == nullptr)
+            continue;
+        mix(content->grid.serial);
+        mix(content->grid.matrix.Valid() ? 1 : 0);
+        mix(content->grid.matrix.PixelVersion());
     }
+    return key;
+}
+
+void CNavigationView::FillMatrices(ChartScene& scene) {
+    // The grids are copied only here, when the cached picture is drawn again: the scene lists grids
+    // by value, while the session keeps each in its own file entry.
+    matrices_.clear();
+    for (const LoadedFile& file : program_.Session().Files().List(FileKind::Matrices)) {
+        const auto* content = dynamic_cast<const MatrixContent*>(file.content.get());
+        if (content == nullptr)
+            continue;
+        matrices_.push_back(content->grid);
+        matrices_.back().shown = file.shown;
+    }
+    scene.matrices = &matrices_;
+}
+
+void CNavigationView::paintEvent(QPaintEvent*) {
+    FillScene();
+    const std::uint64_t key = StaticLayersKey(scene_) ^ (MatricesKey() * 0x9E3779B97F4A7C15ull);
+    const ChartMarks marks =
+        cache_.Draw(scene_, key, frame_, [this](ChartScene& scene) { FillMatrices(scene); });
+    matrices_.clear();
+    chart_.geometry.SetLineStartScreenPoint(marks.lineStart);
+    chart_.geometry.SetVesselScreenPoint(marks.vessel);
+    QPainter painter(this);
+    painter.drawImage(0, 0, frame_);
 }
 
 }  // namespace marivane::ui

@@ -19,6 +19,9 @@
 #include "marivane/chart/ChartViewCommands.h"
 #include "marivane/chart/PlanExtent.h"
 #include "marivane/chart/WheelSteps.h"
+#include "marivane/chart/ui/ChartPictureCache.h"
+#include "marivane/lines/BrdFile.h"
+#include "marivane/lines/SurveyLines.h"
 
 class QAction;
 class QToolBar;
@@ -29,6 +32,7 @@ class QtMessageSink;
 
 namespace marivane {
 class SurveyProgram;
+class DataPaneModel;
 struct ChartState;
 }  // namespace marivane
 
@@ -63,6 +67,13 @@ class CNavigationView : public QWidget {
     // changed project).
     void Redraw();
 
+    // The data pane's model, whose speed, depth and heading the overlay and the vessel show (none:
+    // empty texts, heading 0). The model must outlive the view; the frame repaints the chart when
+    // the pane says an overlay value changed.
+    void SetDataPane(const DataPaneModel* model) { dataPane_ = model; }
+    // How many times the static layers were drawn again (the cached picture rebuilt).
+    int StaticRebuilds() const { return cache_.Rebuilds(); }
+
   signals:
     // The cursor's position over the chart, for status pane 0.
     void cursorReadout(const QString& text);
@@ -84,7 +95,12 @@ class CNavigationView : public QWidget {
     void SwitchLineAfterRecording();
     void ClearTrack();
     PlanExtent ShownExtent() const;
-    void PaintChart(QPainter& painter);
+    // Fills scene_ from the program, the session and the data pane; the lists are pointed at, the
+    // planned lines, borders and swath edges are copied into members that keep their capacity.
+    void FillScene();
+    // The part of the cache key the grids give (they enter the scene only when it is rebuilt).
+    std::uint64_t MatricesKey() const;
+    void FillMatrices(ChartScene& scene);
 
     SurveyProgram& program_;
     ChartState& chart_;
@@ -95,6 +111,15 @@ class CNavigationView : public QWidget {
     std::array<ChartCommand, 13> toolCommands_{};
     std::array<QAction*, 3> switches_{};
     WheelSteps wheel_;
+
+    const DataPaneModel* dataPane_ = nullptr;
+    ChartScene scene_;
+    LoadedLineFiles lines_;
+    LoadedBorderFiles borders_;
+    std::vector<SwathEdge> swathEdges_;
+    LoadedMatrixList matrices_;  // filled only when the static layers are drawn again
+    ChartPictureCache cache_;
+    QImage frame_;
 };
 
 }  // namespace marivane::ui

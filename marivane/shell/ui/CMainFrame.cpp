@@ -203,6 +203,9 @@ void CMainFrame::BuildDocks() {
     dataDock_->setObjectName(QStringLiteral("dataPane"));
     dataView_ = new CDataInforView(program_.Engine(), session, english_, sink_, dataDock_);
     dataDock_->setWidget(dataView_);
+    // The chart's overlay and vessel read the pane's speed, depth and heading.
+    chart_->SetDataPane(&dataView_->Model());
+    connect(dataView_, &CDataInforView::overlayChanged, chart_, [this] { chart_->Redraw(); });
     addDockWidget(Qt::LeftDockWidgetArea, dataDock_, Qt::Vertical);
 
     // The panes' first size: 240 wide, the project pane 200 high; the data pane takes the rest of

@@ -457,6 +457,8 @@ void PanesTest::chartViewTakesFocusOnClickAndPaintsTheBackground() {
     QCOMPARE(chart->focusPolicy(), Qt::ClickFocus);
 
     const marivane::ViewColors colours;
+    // The grid's lines and labels cross this small chart; without them only the ground is there.
+    program.Chart().switches.grid = false;
     const QImage chartPicture = chart->grab().toImage();
     QCOMPARE(chartPicture.pixelColor(100, 60), ColourOf(colours[marivane::ViewColor::Background]));
     // The bottom view's gauge: the purple bar left of the centre, the cyan one right of it.
