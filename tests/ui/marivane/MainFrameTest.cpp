@@ -30,6 +30,7 @@
 #include "marivane/chart/ui/NereoImageDisplay.h"
 #include "marivane/messages/WindowMessages.h"
 #include "marivane/program/SurveyProgram.h"
+#include "marivane/session/LinePlugin.h"
 #include "marivane/shell/CommandLine.h"
 #include "marivane/shell/CommandTable.h"
 #include "marivane/shell/FrameSplitter.h"
@@ -723,6 +724,24 @@ void MainFrameTest::screenshotsInBothLanguages() {
         CreateProject(english ? "Harbour" : "港池测量");
         frame_->Action(C::StartSurvey)->trigger();
         QMetaObject::invokeMethod(frame_.get(), [this] { frame_->RefreshTitle(); });
+        // The chart with a file of planned lines, the vessel's track along the first and the vessel.
+        marivane::LoadedFile plan;
+        plan.path = data_ / "plan.lnw";
+        plan.listedName = "plan.lnw";
+        plan.shown = true;
+        std::vector<marivane::SurveyLine> planned;
+        for (int i = 0; i < 5; ++i)
+            planned.push_back({std::to_string(i + 1), {{100, 200.0 + 60 * i}, {900, 230.0 + 60 * i}}});
+        plan.content = std::make_unique<marivane::LineFileContent>(std::move(planned));
+        survey_->Session().Files().Add(marivane::FileKind::PlannedLines, std::move(plan));
+        std::vector<marivane::TrackPoint> track;
+        for (int i = 0; i <= 30; ++i)
+            track.push_back({140.0 + 15 * i + 3, 200.0 + 1.1 * i + 4 * std::sin(i / 3.0), 140.0 + 15 * i,
+                             200.0 + 1.1 * i + 4 * std::sin(i / 3.0)});
+        survey_->Engine().trackList.Set(track);
+        survey_->MergeTrackPoints();
+        frame_->ChartView().RunCommand(marivane::ChartCommand::FitWindow);
+        frame_->ChartView().RunCommand(marivane::ChartCommand::ZoomOut);
         QTest::qWait(50);
         // Two status updates, as the timer gives them: the quiet link blinks in pane 2 (shown lit).
         for (int tick = 0; tick < 2; ++tick) {
