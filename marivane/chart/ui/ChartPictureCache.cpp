@@ -53,7 +53,7 @@ std::uint64_t StaticLayersKey(const ChartScene& scene) {
     key.Add(geometry.OffsetY());
     key.Add(geometry.Scale());
     key.Add(geometry.Rotation());
-    key.Add(state.switches);
+    key.Add(state.switches.coverage);  // the other switches are the moving layers'
     key.Add(state.guidance.FirstToLast());
     key.Add(scene.colours.values);
     key.Add(scene.display.trackPointMode);

@@ -191,6 +191,11 @@ void ChartPaintTest::unchangedPaintReusesTheCache() {
     const marivane::ViewColors& colours = survey_->Session().ViewColours();
     QVERIFY(
         ColourNear(Grab(), survey_->Chart().geometry.PixelOf({150, 245}), Colour(colours[ViewColor::Track])));
+    // So are the grid and the north arrow, whatever their switches.
+    view_->ToggleDisplaySwitch(marivane::DisplaySwitch::Grid);
+    view_->ToggleDisplaySwitch(marivane::DisplaySwitch::NorthArrow);
+    view_->repaint();
+    QCOMPARE(view_->StaticRebuilds(), first);
 
     // The mapping, a list, a colour or a switch rebuilds it once.
     struct Change {
