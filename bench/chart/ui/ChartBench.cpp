@@ -45,7 +45,8 @@ class ReferenceScene {
         plan.path = "/bench/Planned Line Files/plan.lnw";
         plan.shown = true;
         for (int i = 0; i < 5; ++i)
-            plan.lines.push_back({std::to_string(i + 1), {{e0 + 500, n0 + 1000 + 400.0 * i}, {e0 + 7500, n0 + 1000 + 400.0 * i}}});
+            plan.lines.push_back({std::to_string(i + 1),
+                                  {{e0 + 500, n0 + 1000 + 400.0 * i}, {e0 + 7500, n0 + 1000 + 400.0 * i}}});
         lines.files = {plan};
         lines.current = {0, 2};
 
@@ -208,7 +209,8 @@ BENCHMARK(BM_TrackFiles)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
