@@ -1,5 +1,7 @@
 #include "platform/ui/LanguageLibrary.h"
 
+#include <QLibraryInfo>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -83,6 +85,25 @@ void RemoveLanguageLibrary(const QString& name) {
     const auto it = Libraries().find(name);
     if (it != Libraries().end() && it->second.translator)
         QCoreApplication::removeTranslator(it->second.translator.get());
+}
+
+namespace {
+QTranslator& QtChinese() {
+    static QTranslator translator;
+    return translator;
+}
+}  // namespace
+
+bool InstallQtChinese() {
+    QTranslator& translator = QtChinese();
+    if (translator.isEmpty() &&
+        !translator.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    return QCoreApplication::installTranslator(&translator);
+}
+
+void RemoveQtChinese() {
+    QCoreApplication::removeTranslator(&QtChinese());
 }
 
 bool LoadStartupLanguage(bool english, const QString& name, unsigned boxType) {

@@ -22,6 +22,11 @@ bool InstallLanguageLibrary(const QString& name, const QString& libraryFolder, Q
 // Takes the translation of `name` out again (the library stays loaded).
 void RemoveLanguageLibrary(const QString& name);
 
+// Qt's own Chinese texts (the standard buttons and dialogs), installed in the Chinese user interface
+// so that they speak the program's language. False when Qt's translation cannot be found.
+bool InstallQtChinese();
+void RemoveQtChinese();
+
 // Start-up: with `english`, installs the library of `name`; when that fails shows
 // "Unable to load resource DLL!" and returns false, and the program ends with a non-zero status.
 // Without `english` there is nothing to do.

@@ -2,12 +2,10 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QLibraryInfo>
 #include <QLockFile>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPointer>
-#include <QTranslator>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -44,14 +42,6 @@ class PresenterScope {
     PresenterScope(const PresenterScope&) = delete;
     PresenterScope& operator=(const PresenterScope&) = delete;
 };
-
-// Qt's own Chinese texts, so that the standard buttons and dialogs speak the language of the program.
-// Kept for the whole run.
-void InstallQtChinese(QApplication& app) {
-    static QTranslator qtChinese;
-    if (qtChinese.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qtChinese);
-}
 
 }  // namespace
 
@@ -111,7 +101,7 @@ int RunMarivane(int argc, char** argv) {
                                            platform::kBoxWarning))
         return kExitCannotStart;
     if (!english)
-        InstallQtChinese(app);
+        platform::ui::InstallQtChinese();
 
     // The sink outlives the program: its threads post until Shutdown has stopped them.
     platform::ui::QtMessageSink sink;
