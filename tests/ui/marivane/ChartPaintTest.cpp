@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ChartViewFixture.h"
 #include "marivane/chart/ChartLayers.h"
 #include "marivane/chart/ChartState.h"
 #include "marivane/chart/ui/CNavigationView.h"
@@ -52,7 +53,7 @@ bool ColourNear(const QImage& picture, PixelPoint at, const QColor& colour, int 
 
 }  // namespace
 
-class ChartPaintTest : public QObject {
+class ChartPaintTest : public ChartViewFixture {
     Q_OBJECT
 
   private slots:
@@ -67,43 +68,18 @@ class ChartPaintTest : public QObject {
     void MakeView();
     void AddPlannedLines(std::vector<marivane::SurveyLine> lines, bool shown = true);
     QImage Grab() { return view_->grab().toImage().convertToFormat(QImage::Format_RGB32); }
-
-    std::unique_ptr<testsupport::TempFolder> folder_;
-    std::unique_ptr<testsupport::ScopedMessageRecorder> messages_;
-    std::unique_ptr<platform::ui::QtMessageSink> sink_;
-    std::unique_ptr<testsupport::ScriptedPrompts> prompts_;
-    std::unique_ptr<marivane::SurveyProgram> survey_;
-    std::unique_ptr<CNavigationView> view_;
 };
 
 void ChartPaintTest::init() {
-    folder_ = std::make_unique<testsupport::TempFolder>("chartpaint");
-    messages_ = std::make_unique<testsupport::ScopedMessageRecorder>(true);
+    StartFixture("chartpaint");
 }
 
 void ChartPaintTest::cleanup() {
-    view_.reset();
-    if (survey_)
-        survey_->Shutdown();
-    survey_.reset();
-    QCoreApplication::processEvents();
-    sink_.reset();
-    prompts_.reset();
-    const std::vector<std::string> left = (*messages_)->TakeTexts();
-    messages_.reset();
-    QVERIFY2(left.empty(), ("unexpected message: " + (left.empty() ? std::string() : left.front())).c_str());
-    folder_.reset();
+    FinishFixture();
 }
 
 void ChartPaintTest::MakeView() {
-    sink_ = std::make_unique<platform::ui::QtMessageSink>();
-    prompts_ = std::make_unique<testsupport::ScriptedPrompts>();
-    survey_ = std::make_unique<marivane::SurveyProgram>(marivane::SurveyProgramEnvironment{
-        marivane::ReadStartupSettings(folder_->Path(), false), *sink_, *prompts_});
-    view_ = std::make_unique<CNavigationView>(*survey_, survey_->Chart(), *sink_);
-    view_->resize(kWidth, kHeight);
-    view_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+    MakeProgramAndView(false, kWidth, kHeight);
 }
 
 void ChartPaintTest::AddPlannedLines(std::vector<marivane::SurveyLine> lines, bool shown) {

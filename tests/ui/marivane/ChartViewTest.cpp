@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ChartViewFixture.h"
 #include "marivane/chart/BottomGauge.h"
 #include "marivane/chart/ChartKeys.h"
 #include "marivane/chart/ChartState.h"
@@ -78,7 +79,7 @@ bool HasChinese(const QString& text) {
 
 }  // namespace
 
-class ChartViewTest : public QObject {
+class ChartViewTest : public ChartViewFixture {
     Q_OBJECT
 
   private slots:
@@ -100,49 +101,18 @@ class ChartViewTest : public QObject {
     marivane::ChartState& Chart() { return survey_->Chart(); }
     // A copy of the mapping to apply the same command to, as the core would.
     ChartGeometry Reference() const { return survey_->Chart().geometry; }
-
-    std::unique_ptr<testsupport::TempFolder> folder_;
-    std::unique_ptr<testsupport::ScopedMessageRecorder> messages_;
-    std::unique_ptr<platform::ui::QtMessageSink> sink_;
-    std::unique_ptr<testsupport::ScriptedPrompts> prompts_;
-    std::unique_ptr<marivane::SurveyProgram> survey_;
-    std::unique_ptr<CNavigationView> view_;
 };
 
 void ChartViewTest::init() {
-    folder_ = std::make_unique<testsupport::TempFolder>("chartview");
-    messages_ = std::make_unique<testsupport::ScopedMessageRecorder>(true);
+    StartFixture("chartview");
 }
 
 void ChartViewTest::cleanup() {
-    view_.reset();
-    if (survey_)
-        survey_->Shutdown();
-    survey_.reset();
-    QCoreApplication::processEvents();
-    sink_.reset();
-    prompts_.reset();
-    const std::vector<std::string> left = (*messages_)->TakeTexts();
-    messages_.reset();
-    QVERIFY2(left.empty(), ("unexpected message: " + (left.empty() ? std::string() : left.front())).c_str());
-    platform::ui::RemoveLanguageLibrary(QStringLiteral("MarivaneMultiLang"));
-    folder_.reset();
+    FinishFixture();
 }
 
 void ChartViewTest::MakeView(bool english) {
-    if (english) {
-        QString why;
-        QVERIFY2(platform::ui::InstallLanguageLibrary(QStringLiteral("MarivaneMultiLang"), &why),
-                 qPrintable(why));
-    }
-    sink_ = std::make_unique<platform::ui::QtMessageSink>();
-    prompts_ = std::make_unique<testsupport::ScriptedPrompts>();
-    survey_ = std::make_unique<marivane::SurveyProgram>(marivane::SurveyProgramEnvironment{
-        marivane::ReadStartupSettings(folder_->Path(), english), *sink_, *prompts_});
-    view_ = std::make_unique<CNavigationView>(*survey_, survey_->Chart(), *sink_);
-    view_->resize(kWidth, kHeight);
-    view_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+    MakeProgramAndView(english, kWidth, kHeight);
     view_->setFocus();
     QCOMPARE(Chart().geometry.Client(), (marivane::ClientRect{0, 0, kWidth, kHeight}));
 }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "ChartViewFixture.h"
 #include "marivane/chart/ui/CDisplaySetting.h"
 #include "marivane/chart/ui/CNavigationView.h"
 #include "marivane/program/SurveyProgram.h"
@@ -53,7 +54,7 @@ bool HasChinese(const QString& text) {
 
 }  // namespace
 
-class DisplaySettingTest : public QObject {
+class DisplaySettingTest : public ChartViewFixture {
     Q_OBJECT
 
   private slots:
@@ -71,49 +72,21 @@ class DisplaySettingTest : public QObject {
     // Runs the view options command; `fill` sets the dialog's controls, then OK or Cancel.
     void RunDialog(const std::function<void(CDisplaySetting&)>& fill, bool ok);
 
-    std::unique_ptr<testsupport::TempFolder> folder_;
-    std::unique_ptr<testsupport::ScopedMessageRecorder> messages_;
-    std::unique_ptr<platform::ui::QtMessageSink> sink_;
-    std::unique_ptr<testsupport::ScriptedPrompts> prompts_;
-    std::unique_ptr<marivane::SurveyProgram> survey_;
-    std::unique_ptr<marivane::ui::CNavigationView> view_;
     fs::path project_;
 };
 
 void DisplaySettingTest::init() {
-    folder_ = std::make_unique<testsupport::TempFolder>("displayset");
-    messages_ = std::make_unique<testsupport::ScopedMessageRecorder>(true);
+    StartFixture("displayset");
     project_ = folder_->Path() / "survey.ngn";
     std::ofstream(project_) << "[DisplaySet]\nShipTrackMode=1\n[Other]\nKept=yes\n";
 }
 
 void DisplaySettingTest::cleanup() {
-    view_.reset();
-    if (survey_)
-        survey_->Shutdown();
-    survey_.reset();
-    QCoreApplication::processEvents();
-    sink_.reset();
-    prompts_.reset();
-    const std::vector<std::string> left = (*messages_)->TakeTexts();
-    messages_.reset();
-    QVERIFY2(left.empty(), ("unexpected message: " + (left.empty() ? std::string() : left.front())).c_str());
-    platform::ui::RemoveLanguageLibrary(QStringLiteral("MarivaneMultiLang"));
-    folder_.reset();
+    FinishFixture();
 }
 
 void DisplaySettingTest::MakeView(bool english) {
-    if (english) {
-        QString why;
-        QVERIFY2(platform::ui::InstallLanguageLibrary(QStringLiteral("MarivaneMultiLang"), &why),
-                 qPrintable(why));
-    }
-    sink_ = std::make_unique<platform::ui::QtMessageSink>();
-    prompts_ = std::make_unique<testsupport::ScriptedPrompts>();
-    survey_ = std::make_unique<marivane::SurveyProgram>(marivane::SurveyProgramEnvironment{
-        marivane::ReadStartupSettings(folder_->Path(), english), *sink_, *prompts_});
-    view_ = std::make_unique<marivane::ui::CNavigationView>(*survey_, survey_->Chart(), *sink_);
-    view_->resize(600, 400);
+    MakeProgramAndView(english, 600, 400, false);
     // The project as its flows leave it: open, its file named.
     survey_->Session().Project().projectFile = project_;
 }
@@ -234,12 +207,15 @@ void DisplaySettingTest::aFailedWriteIsSaid() {
 void DisplaySettingTest::englishTextsAndScreenshots() {
     for (const bool english : {false, true}) {
         MakeView(english);
+        // As the program does in Chinese: Qt's own texts for the standard buttons.
+        if (!english)
+            QVERIFY(platform::ui::InstallQtChinese());
         CDisplaySetting dialog(marivane::DisplayDialogFor(survey_->Session().Display(), true));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QVERIFY(HasChinese(dialog.windowTitle()) != english);
         for (QAbstractButton* b : dialog.findChildren<QAbstractButton*>())
-            if (!b->text().isEmpty() && !qobject_cast<QPushButton*>(b))
+            if (!b->text().isEmpty())
                 QVERIFY2(HasChinese(b->text()) != english, qPrintable(b->text()));
         for (QGroupBox* g : dialog.findChildren<QGroupBox*>())
             QVERIFY2(HasChinese(g->title()) != english, qPrintable(g->title()));
@@ -254,6 +230,7 @@ void DisplaySettingTest::englishTextsAndScreenshots() {
         QVERIFY(platform::ui::SaveScreenshot(
             dialog, ScreenshotPath(english ? "display-setting-en" : "display-setting-zh")));
         dialog.close();
+        platform::ui::RemoveQtChinese();
         cleanup();
         init();
     }
