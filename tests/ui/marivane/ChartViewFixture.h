@@ -59,7 +59,8 @@ class ChartViewFixture : public QObject {
         messages_.reset();
         platform::ui::RemoveLanguageLibrary(QStringLiteral("MarivaneMultiLang"));
         folder_.reset();
-        QVERIFY2(left.empty(), ("unexpected message: " + (left.empty() ? std::string() : left.front())).c_str());
+        QVERIFY2(left.empty(),
+                 ("unexpected message: " + (left.empty() ? std::string() : left.front())).c_str());
     }
 
     std::unique_ptr<testsupport::TempFolder> folder_;
