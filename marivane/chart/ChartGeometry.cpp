@@ -73,13 +73,19 @@ ClientRect ChartGeometry::RedrawRect() const {
     return r;
 }
 
+// The plan point taken to the unturned screen (x0 = E / scale + offsetX, y0 = offsetY − N / scale),
+// then turned clockwise about the client centre by the rotation. Written as the turn of the vector
+// from the centre rather than through its polar angle: the same point, without the rounding that
+// left a point on a whole pixel a hair short of it.
 ScreenPoint ChartGeometry::WorldToScreen(double easting, double northing) const {
+    return Mapping().Apply(easting, northing);
+}
+
+PlanMapping ChartGeometry::Mapping() const {
     const PixelPoint c = client_.Centre();
-    const double x0 = easting / scale_ + offsetX_;
-    const double y0 = offsetY_ - northing / scale_;
-    const Polar p = ToPolar(x0 - c.x, c.y - y0);
-    const double theta = p.theta - ChartRadians(rotation_);
-    return {p.r * std::cos(theta) + c.x, c.y - p.r * std::sin(theta)};
+    const double phi = ChartRadians(rotation_);
+    return {std::cos(phi),           std::sin(phi), scale_, offsetX_, offsetY_, static_cast<double>(c.x),
+            static_cast<double>(c.y)};
 }
 
 PlanPoint ChartGeometry::ScreenToWorld(double x, double y) const {

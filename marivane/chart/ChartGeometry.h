@@ -29,6 +29,24 @@ enum ChartTrackMode : int {
 // The vertical view toolbar on the right edge of the chart, in pixels.
 inline constexpr int kViewToolbarWidth = 28;
 
+// The plan-to-screen mapping of one picture as an affine map, for drawing long lists of points: the
+// same map as ChartGeometry::WorldToScreen (turned by the chart's own angle constant), without its
+// per-point polar form. The two agree to far below a millionth of a pixel.
+struct PlanMapping {
+    double cosR = 1.0, sinR = 0.0;  // of the rotation
+    double scale = 1.0;             // metres per pixel
+    double offsetX = 0.0, offsetY = 0.0;
+    double cx = 0.0, cy = 0.0;  // the client centre
+
+    ScreenPoint Apply(double easting, double northing) const {
+        const double dx = easting / scale + offsetX - cx;
+        const double dy = cy - (offsetY - northing / scale);
+        return {dx * cosR + dy * sinR + cx, cy - (dy * cosR - dx * sinR)};
+    }
+    ScreenPoint Apply(PlanPoint p) const { return Apply(p.easting, p.northing); }
+    PixelPoint PixelOf(PlanPoint p) const { return RoundPixel(Apply(p)); }
+};
+
 class ChartGeometry {
   public:
     static constexpr double kStartOffsetX = 200.0;
@@ -55,6 +73,8 @@ class ChartGeometry {
     PixelPoint RotateScreenPoint(PixelPoint p) const { return RotateScreenPoint(p.x, p.y); }
     // Where a plan point is drawn: WorldToScreen rounded to whole pixels.
     PixelPoint PixelOf(PlanPoint p) const { return RoundPixel(WorldToScreen(p)); }
+    // The mapping as it stands, for drawing many points.
+    PlanMapping Mapping() const;
 
     // Moves the picture by the displacement from `from` to `to` as seen on the screen, whatever the
     // rotation.

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "marivane/chart/ChartLayerMaths.h"
@@ -23,25 +25,25 @@ const ChartGeometry& Geometry(const ChartScene& scene) {
 }
 
 PixelPoint Pixel(const ChartScene& scene, PlanPoint p) {
-    return Geometry(scene).PixelOf(p);
+    return Geometry(scene).Mapping().PixelOf(p);
 }
 
 PixelPoint TruncatedPixel(const ChartScene& scene, PlanPoint p) {
-    return TruncatePixel(Geometry(scene).WorldToScreen(p));
+    return TruncatePixel(Geometry(scene).Mapping().Apply(p));
 }
 
 // The points of a plan polyline on the screen; consecutive points on the same pixel are drawn once
 // (the picture is the same, and a long track at a coarse scale shrinks to a few points).
-void AppendPixels(const ChartScene& scene, PlanPoint p, std::vector<PixelPoint>& out) {
-    const PixelPoint q = Pixel(scene, p);
+void AppendPixel(PixelPoint q, std::vector<PixelPoint>& out) {
     if (out.empty() || !(out.back() == q))
         out.push_back(q);
 }
 
 std::vector<PixelPoint> Pixels(const ChartScene& scene, std::span<const PlanPoint> points) {
+    const PlanMapping mapping = Geometry(scene).Mapping();
     std::vector<PixelPoint> out;
     out.reserve(points.size());
-    for (const PlanPoint& p : points) AppendPixels(scene, p, out);
+    for (const PlanPoint& p : points) AppendPixel(mapping.PixelOf(p), out);
     return out;
 }
 
@@ -56,14 +58,75 @@ ClientRect Circle(PixelPoint centre, int radius) {
     return {centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius};
 }
 
-std::vector<PixelPoint> TrackPixels(const ChartScene& scene, std::span<const TrackPoint> records) {
-    std::vector<PixelPoint> out;
-    out.reserve(records.size());
-    for (const TrackPoint& record : records) {
-        if (const auto p = ChosenTrackPoint(record, scene.display.trackPointMode))
-            AppendPixels(scene, *p, out);
+// Whether any of a plan box can show in the window, a margin of `margin` pixels around it counted.
+bool BoxVisible(const PlanBox& box, const PlanMapping& mapping, const ClientRect& client, int margin) {
+    if (box.empty)
+        return false;
+    double minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
+    for (const PlanPoint corner : {PlanPoint{box.minE, box.minN}, PlanPoint{box.maxE, box.minN},
+                                   PlanPoint{box.minE, box.maxN}, PlanPoint{box.maxE, box.maxN}}) {
+        const ScreenPoint s = mapping.Apply(corner);
+        minX = std::fmin(minX, s.x);
+        maxX = std::fmax(maxX, s.x);
+        minY = std::fmin(minY, s.y);
+        maxY = std::fmax(maxY, s.y);
     }
-    return out;
+    return maxX >= client.left - margin && minX <= client.right + margin && maxY >= client.top - margin &&
+           minY <= client.bottom + margin;
+}
+
+// Draws a track from record `from` on (joined to the record before it), thinned to one point per
+// pixel. With a chunk index that covers the track, chunks outside the window are skipped and the line
+// is broken there; the points kept for drawing are reused from call to call.
+void DrawTrack(const ChartScene& scene, ChartCanvas& canvas, const ChartPen& pen,
+               std::span<const TrackPoint> records, const TrackChunks* chunks, std::size_t from = 0) {
+    const int mode = scene.display.trackPointMode;
+    if ((mode != 0 && mode != 1) || records.empty() || from >= records.size())
+        return;
+    if (chunks != nullptr && chunks->Points() < records.size())
+        chunks = nullptr;
+    const PlanMapping mapping = Geometry(scene).Mapping();
+    const ClientRect& client = scene.paintArea ? *scene.paintArea : Geometry(scene).Client();
+    thread_local std::vector<PixelPoint> pixels;
+    pixels.clear();
+    // Thinned to the pixel: a point within a pixel of the last one kept (either way) is skipped, the
+    // line's last point excepted; the drawn line strays from the track by at most a pixel, less than
+    // its width.
+    std::optional<PixelPoint> pending;
+    auto flush = [&] {
+        if (pending && (pixels.empty() || !(pixels.back() == *pending)))
+            pixels.push_back(*pending);
+        pending.reset();
+        if (!pixels.empty())
+            DrawPixelLine(canvas, pen, pixels);
+        pixels.clear();
+    };
+    auto add = [&](PixelPoint q) {
+        if (!pixels.empty() && std::abs(q.x - pixels.back().x) <= 1 && std::abs(q.y - pixels.back().y) <= 1) {
+            pending = q;
+            return;
+        }
+        pixels.push_back(q);
+        pending.reset();
+    };
+    std::size_t i = from > 0 ? from - 1 : 0;
+    while (i < records.size()) {
+        const std::size_t chunk = i / kTrackChunk;
+        const std::size_t next = (chunk + 1) * kTrackChunk;
+        if (chunks != nullptr && !BoxVisible(chunks->Boxes()[chunk], mapping, client, pen.width + 2)) {
+            flush();
+            i = next;
+            continue;
+        }
+        const std::size_t end = std::min(records.size(), next + 1);  // with the joining point
+        for (; i < end; ++i) {
+            const TrackPoint& r = records[i];
+            add(mode == 0 ? mapping.PixelOf({r.antennaEasting, r.antennaNorthing})
+                          : mapping.PixelOf({r.transducerEasting, r.transducerNorthing}));
+        }
+        i = next;
+    }
+    flush();
 }
 
 void DrawLineLabel(const ChartScene& scene, ChartCanvas& canvas, const SurveyLine& line) {
@@ -123,13 +186,12 @@ void PaintDxfCharts(const ChartScene&, ChartCanvas&) {}
 void PaintImageCharts(const ChartScene&, ChartCanvas&) {}
 
 void PaintMatrixImages(const ChartScene& scene, ChartCanvas& canvas) {
-    if (scene.matrices == nullptr)
-        return;
     const ChartGeometry& geometry = Geometry(scene);
-    for (std::size_t i = 0; i < scene.matrices->size(); ++i) {
-        const LoadedMatrix& entry = (*scene.matrices)[i];
-        if (!entry.shown || !entry.matrix.Valid())
+    for (std::size_t i = 0; i < scene.grids.size(); ++i) {
+        const ChartGrid& shown = scene.grids[i];
+        if (!shown.shown || shown.grid == nullptr || !shown.grid->matrix.Valid())
             continue;
+        const LoadedMatrix& entry = *shown.grid;
         const MatrixHeader& h = entry.header;
         ImagePlacement placement;
         placement.image = {kMatrixImageBase + static_cast<int>(i), static_cast<int>(entry.matrix.Columns()),
@@ -137,7 +199,7 @@ void PaintMatrixImages(const ChartScene& scene, ChartCanvas& canvas) {
         // Row 0 of the grid is the bottom row of its image: the base point is the image's
         // bottom-left corner. The grid's axes are turned clockwise by its rotation in the plan,
         // and the chart turns the plan clockwise again.
-        const ScreenPoint base = geometry.WorldToScreen(h.baseX, h.baseY);
+        const ScreenPoint base = geometry.Mapping().Apply(h.baseX, h.baseY);
         placement.at = {HoldPixel(base.x), HoldPixel(base.y)};
         placement.pivot = {0.0, static_cast<double>(entry.matrix.Rows())};
         placement.scaleX = h.cellLength / geometry.Scale();
@@ -167,14 +229,12 @@ void PaintDepthLegend(const ChartScene& scene, ChartCanvas& canvas) {
 }
 
 void PaintMatrixOutlines(const ChartScene& scene, ChartCanvas& canvas) {
-    if (scene.matrices == nullptr)
-        return;
     const ChartPen pen = ChartPen::Solid(scene.colours[ViewColor::MatrixOutline]);
-    for (const LoadedMatrix& entry : *scene.matrices) {
-        if (!entry.shown)
+    for (const ChartGrid& entry : scene.grids) {
+        if (!entry.shown || entry.grid == nullptr)
             continue;
         std::vector<PixelPoint> corners;
-        for (const PlanPoint& p : entry.header.outline) corners.push_back(Pixel(scene, p));
+        for (const PlanPoint& p : entry.grid->header.outline) corners.push_back(Pixel(scene, p));
         canvas.DrawPolygon(pen, ChartBrush::Hollow(), corners);
     }
 }
@@ -204,17 +264,30 @@ void PaintBorders(const ChartScene& scene, ChartCanvas& canvas) {
     if (scene.borders == nullptr)
         return;
     const ChartPen pen = ChartPen::Dashed(scene.colours[ViewColor::Border], 2);
+    const PlanMapping mapping = Geometry(scene).Mapping();
+    const ClientRect& client = Geometry(scene).Client();
+    const ChartFont font = ChartLabelFont();
     for (const BorderFileEntry& entry : *scene.borders) {
         if (!entry.shown || entry.border.empty())
             continue;
-        std::vector<PixelPoint> corners;
-        for (const PlanPoint& p : entry.border) corners.push_back(Pixel(scene, p));
+        std::vector<PixelPoint> corners = Pixels(scene, entry.border);
         canvas.DrawPolygon(pen, ChartBrush::Hollow(), corners);
+        // Every vertex is numbered, except where a number would be printed over the one before it
+        // (closer than a text height both ways) or could not show in the window: a border of
+        // thousands of vertices at a coarse scale stays readable and quick to draw.
+        std::optional<PixelPoint> last;
         int number = 1;
         for (const PlanPoint& p : entry.border) {
-            const PixelPoint q = TruncatedPixel(scene, p);
-            canvas.DrawText(ChartLabelFont(), scene.colours[ViewColor::Text], {q.x - 5, q.y + 5},
-                            Printf("%d", number++));
+            const PixelPoint q = TruncatePixel(mapping.Apply(p));
+            const PixelPoint at{q.x - 5, q.y + 5};
+            const int n = number++;
+            if (at.x < client.left - 60 || at.x > client.right || at.y < client.top - font.height ||
+                at.y > client.bottom)
+                continue;
+            if (last && std::abs(at.x - last->x) < font.height && std::abs(at.y - last->y) < font.height)
+                continue;
+            canvas.DrawText(font, scene.colours[ViewColor::Text], at, Printf("%d", n));
+            last = at;
         }
     }
 }
@@ -257,27 +330,32 @@ void PaintTrackFiles(const ChartScene& scene, ChartCanvas& canvas) {
     if (scene.trackFiles == nullptr)
         return;
     const ChartPen pen = ChartPen::Solid(scene.colours[ViewColor::Track], 2);
-    for (const LoadedFile& file : *scene.trackFiles) {
+    for (std::size_t i = 0; i < scene.trackFiles->size(); ++i) {
+        const LoadedFile& file = (*scene.trackFiles)[i];
         const auto* track = dynamic_cast<const TrackFileContent*>(file.content.get());
         if (!file.shown || track == nullptr || track->points.empty())
             continue;
-        std::vector<PixelPoint> pixels = TrackPixels(scene, track->points);
-        if (!pixels.empty())
-            DrawPixelLine(canvas, pen, pixels);
+        const TrackChunks* chunks = i < scene.trackFileChunks.size() ? scene.trackFileChunks[i] : nullptr;
+        DrawTrack(scene, canvas, pen, track->points, chunks);
     }
 }
 
-void PaintLiveTrackAndVessel(const ChartScene& scene, ChartCanvas& canvas, ChartMarks& marks) {
+void PaintLiveTrack(const ChartScene& scene, ChartCanvas& canvas, std::size_t from) {
+    if (!scene.state->switches.track || scene.liveTrack.empty() ||
+        !ChosenTrackPoint(scene.liveTrack.back(), scene.display.trackPointMode))
+        return;
+    DrawTrack(scene, canvas, ChartPen::Solid(scene.colours[ViewColor::Track], 2), scene.liveTrack,
+              scene.liveTrackChunks, from);
+}
+
+void PaintVessel(const ChartScene& scene, ChartCanvas& canvas, ChartMarks& marks) {
     if (!scene.state->switches.track || scene.liveTrack.empty())
         return;
     const auto vessel = ChosenTrackPoint(scene.liveTrack.back(), scene.display.trackPointMode);
     if (!vessel)
         return;
-    std::vector<PixelPoint> pixels = TrackPixels(scene, scene.liveTrack);
-    DrawPixelLine(canvas, ChartPen::Solid(scene.colours[ViewColor::Track], 2), pixels);
-
     const ChartGeometry& geometry = Geometry(scene);
-    const ScreenPoint at = geometry.WorldToScreen(*vessel);
+    const ScreenPoint at = geometry.Mapping().Apply(*vessel);
     ImagePlacement placement;
     placement.image = scene.vessel.image;
     placement.at = {HoldPixel(at.x), HoldPixel(at.y)};
@@ -285,6 +363,11 @@ void PaintLiveTrackAndVessel(const ChartScene& scene, ChartCanvas& canvas, Chart
     placement.rotationDegrees = NormalDegrees(scene.vesselHeading + geometry.Rotation());
     canvas.DrawImage(placement);
     marks.vessel = TruncatePixel(at);
+}
+
+void PaintLiveTrackAndVessel(const ChartScene& scene, ChartCanvas& canvas, ChartMarks& marks) {
+    PaintLiveTrack(scene, canvas, 0);
+    PaintVessel(scene, canvas, marks);
 }
 
 void PaintLineStartPointer(const ChartScene& scene, ChartCanvas& canvas, const ChartMarks& marks) {

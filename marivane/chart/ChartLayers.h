@@ -50,6 +50,10 @@ void PaintBorders(const ChartScene& scene, ChartCanvas& canvas);
 void PaintPlannedLines(const ChartScene& scene, ChartCanvas& canvas, ChartMarks& marks);
 void PaintTrackFiles(const ChartScene& scene, ChartCanvas& canvas);
 void PaintLiveTrackAndVessel(const ChartScene& scene, ChartCanvas& canvas, ChartMarks& marks);
+// The live track's two parts: the line from record `from` on (joined to the record before it; 0 draws
+// it whole), which a cached picture can extend as records come, and the vessel at its last record.
+void PaintLiveTrack(const ChartScene& scene, ChartCanvas& canvas, std::size_t from);
+void PaintVessel(const ChartScene& scene, ChartCanvas& canvas, ChartMarks& marks);
 void PaintLineStartPointer(const ChartScene& scene, ChartCanvas& canvas, const ChartMarks& marks);
 void PaintEditorOverlays(const ChartScene& scene, ChartCanvas& canvas);
 void PaintMeasurement(const ChartScene& scene, ChartCanvas& canvas);

@@ -14,6 +14,7 @@
 #include "marivane/acquisition/Records.h"
 #include "marivane/chart/ChartCanvas.h"
 #include "marivane/chart/ChartState.h"
+#include "marivane/chart/TrackChunks.h"
 #include "marivane/grid/ColourTable.h"
 #include "marivane/grid/LoadedMatrices.h"
 #include "marivane/lines/BrdFile.h"
@@ -41,6 +42,12 @@ struct RubberBand {
     PlanPoint to;
 };
 
+// A depth grid as the chart shows it: the session's entry and whether its file is shown.
+struct ChartGrid {
+    const LoadedMatrix* grid = nullptr;
+    bool shown = true;
+};
+
 struct ChartScene {
     const ChartState* state = nullptr;  // required
 
@@ -50,8 +57,17 @@ struct ChartScene {
     const std::vector<LoadedFile>* trackFiles = nullptr;  // entries holding TrackFileContent
     std::span<const TrackPoint> liveTrack;
     std::span<const SwathEdge> swathEdges;  // the newest few, for the coverage layer
-    const LoadedMatrixList* matrices = nullptr;
+    std::span<const ChartGrid> grids;       // the loaded depth grids in their order
+    // Chunk indexes of the live track and of the track files (in the order of *trackFiles), when the
+    // owner keeps them: drawing skips the chunks outside the window. An index that does not cover
+    // its whole track, or none, draws every point.
+    const TrackChunks* liveTrackChunks = nullptr;
+    std::span<const TrackChunks* const> trackFileChunks;
     const DepthColourTable* colourTable = nullptr;  // its legend and depth range
+
+    // When set, only this part of the window is being drawn again (over a cached picture, clipped to
+    // it): long lists may skip what lies outside it.
+    std::optional<ClientRect> paintArea;
 
     // --- Editors ----------------------------------------------------------------------------------
     std::optional<std::array<PlanPoint, 4>> editedMatrixOutline;  // while a matrix outline is edited

@@ -1,5 +1,6 @@
 #include "marivane/grid/DepthMatrix.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -24,7 +25,8 @@ bool DepthMatrix::Build(const MatrixHeader& header) {
     pixels_ = std::move(pixels);
     last_ = {};
     valid_ = true;
-    ++pixelVersion_;
+    tileVersions_.assign(static_cast<std::size_t>(TilesAcross()) * ((rows_ + kTile - 1) / kTile), 0);
+    TouchAllTiles();
     return true;
 }
 
@@ -50,6 +52,7 @@ std::int32_t DepthMatrix::AddSounding(platform::ColourRef colour, double x, doub
     pixels_[PixelIndex(row, column)] = PixelColour(colour);
     last_ = {static_cast<std::int32_t>(row), static_cast<std::int32_t>(column), colour};
     ++pixelVersion_;
+    tileVersions_[static_cast<std::size_t>(row / kTile) * TilesAcross() + column / kTile] = pixelVersion_;
     return static_cast<std::int32_t>(index);
 }
 
@@ -63,14 +66,19 @@ void DepthMatrix::Recolour(const DepthColourTable& colours) {
                 pixels_[PixelIndex(row, column)] = PixelColour(colours.CellColour(line[column].mean));
         }
     }
-    ++pixelVersion_;
+    TouchAllTiles();
 }
 
 void DepthMatrix::Clear() {
     std::fill(cells_.begin(), cells_.end(), MatrixCell{});
     std::fill(pixels_.begin(), pixels_.end(), 0u);
     last_ = {};
+    TouchAllTiles();
+}
+
+void DepthMatrix::TouchAllTiles() {
     ++pixelVersion_;
+    std::fill(tileVersions_.begin(), tileVersions_.end(), pixelVersion_);
 }
 
 }  // namespace marivane

@@ -61,13 +61,24 @@ class DepthMatrix {
     // Changes whenever a pixel may have changed, so the chart knows to refresh its bitmap.
     std::uint64_t PixelVersion() const { return pixelVersion_; }
 
+    // The grid's cells in square tiles of kTile × kTile, row by row from row 0 (tiles across:
+    // TilesAcross()). Each tile carries the pixel version at which a cell of it last changed, so that
+    // a copy of the image can take just the tiles changed since the version it last saw.
+    static constexpr std::uint32_t kTile = 64;
+    std::uint32_t TilesAcross() const { return (columns_ + kTile - 1) / kTile; }
+    std::span<const std::uint64_t> TileVersions() const { return tileVersions_; }
+
   private:
+    // A new pixel version for every tile (the whole image changed).
+    void TouchAllTiles();
+
     double x0_ = 0.0, y0_ = 0.0;
     double cellLength_ = 0.0, cellWidth_ = 0.0;
     double cosTheta_ = 1.0, sinTheta_ = 0.0;  // of θ′ = −rotation
     std::uint32_t rows_ = 0, columns_ = 0;
     std::vector<MatrixCell> cells_;
     std::vector<std::uint32_t> pixels_;
+    std::vector<std::uint64_t> tileVersions_;
     bool valid_ = false;
     LastUpdate last_;
     std::uint64_t pixelVersion_ = 0;

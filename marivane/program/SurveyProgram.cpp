@@ -153,16 +153,24 @@ std::size_t SurveyProgram::MergeTrackPoints() {
 
 LoadedLineFiles SurveyProgram::PlannedLines() const {
     LoadedLineFiles lines;
-    for (const LoadedFile& file : session_.Files().List(FileKind::PlannedLines)) {
-        LineFileEntry entry;
-        entry.path = file.path;
-        entry.shown = file.shown;
-        if (const auto* content = dynamic_cast<const LineFileContent*>(file.content.get()))
+    PlannedLines(lines);
+    return lines;
+}
+
+void SurveyProgram::PlannedLines(LoadedLineFiles& lines) const {
+    const std::vector<LoadedFile>& list = session_.Files().List(FileKind::PlannedLines);
+    // Assigned over what `lines` held, so that its storage is reused once it has grown.
+    lines.files.resize(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        LineFileEntry& entry = lines.files[i];
+        entry.path = list[i].path;
+        entry.shown = list[i].shown;
+        if (const auto* content = dynamic_cast<const LineFileContent*>(list[i].content.get()))
             entry.lines = content->lines;
-        lines.files.push_back(std::move(entry));
+        else
+            entry.lines.clear();
     }
     lines.current = session_.Files().Current();
-    return lines;
 }
 
 void SurveyProgram::StoreCurrentLine(const LoadedLineFiles& lines) {
@@ -181,9 +189,9 @@ bool SurveyProgram::GuideVessel() {
     bool changed = false;
     if (const std::optional<PlanPoint> vessel = ChosenTrackPoint(liveTrack_.back(), display.trackPointMode))
         changed = chart_.geometry.FollowVessel(*vessel, engine_.currentHeading.Copy());
-    const LoadedLineFiles lines = PlannedLines();
+    PlannedLines(guidanceLines_);
     const GuidanceStep step =
-        chart_.guidance.Update(lines, liveTrack_, session_.State(), display, chart_.switches.track);
+        chart_.guidance.Update(guidanceLines_, liveTrack_, session_.State(), display, chart_.switches.track);
     bool done = true;
     if (step.action == GuidanceAction::StartRecording)
         done = StartRecording();

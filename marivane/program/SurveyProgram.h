@@ -121,6 +121,8 @@ class SurveyProgram {
     bool ApplyLineCommand(ChartCommand command);
     // The planned line files of the session as guidance reads them, with the current line.
     LoadedLineFiles PlannedLines() const;
+    // The same into `lines`, reusing what it holds (for callers that ask at every update).
+    void PlannedLines(LoadedLineFiles& lines) const;
     // Makes line `index` (from 0) of the planned line file listed as `fileName` (compared exactly)
     // the current line, as checking its node in the project tree does; the run starts from the
     // line's last point. A file that is not listed or an index out of range is said and refused.
@@ -188,6 +190,7 @@ class SurveyProgram {
     void StoreCurrentLine(const LoadedLineFiles& lines);
 
     ChartState chart_;
+    LoadedLineFiles guidanceLines_;  // the planned lines as the guidance last read them
     StatusMonitor monitor_;
     StatusPanes lastPanes_;
     std::vector<TrackPoint> liveTrack_;

@@ -59,8 +59,9 @@ TEST(ChartLayers, TrackDisplayOffDrawsNeitherTrackNorVessel) {
 
 TEST(ChartLayers, TrackPointModeChoosesThePointOrNothing) {
     FullScene f(0);
-    // The antenna lies 3 m east of the transducer: 1.5 px further right on the screen.
-    const std::tuple<int, std::size_t, int> cases[] = {{0, 1, 251}, {1, 1, 250}, {2, 0, 0}, {-1, 0, 0}};
+    // The antenna lies 3 m east of the transducer: 1.5 px further right on the screen (250 → 251.5,
+    // which rounds up).
+    const std::tuple<int, std::size_t, int> cases[] = {{0, 1, 252}, {1, 1, 250}, {2, 0, 0}, {-1, 0, 0}};
     for (const auto& [mode, lines, x] : cases) {
         f.scene.display.trackPointMode = mode;
         RecordingCanvas canvas;
@@ -223,7 +224,7 @@ TEST(ChartLayers, DepthGridImageCoversItsCellsAtEveryRotation) {
     }
     // Hidden, or without a grid: nothing.
     FullScene f(0);
-    f.matrices[0].shown = false;
+    f.grids[0].shown = false;
     RecordingCanvas canvas;
     PaintMatrixImages(f.scene, canvas);
     EXPECT_TRUE(canvas.Primitives().empty());

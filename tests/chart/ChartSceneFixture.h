@@ -84,7 +84,8 @@ class FullScene {
         scene.trackFiles = &trackFiles;
         scene.liveTrack = live;
         scene.swathEdges = swaths;
-        scene.matrices = &matrices;
+        for (const LoadedMatrix& m : matrices) grids.push_back({&m, m.shown});
+        scene.grids = grids;
         scene.colourTable = &colourTable;
         std::array<PlanPoint, 4> edited = matrices.front().header.outline;
         for (PlanPoint& corner : edited)
@@ -108,6 +109,7 @@ class FullScene {
     std::vector<TrackPoint> live;
     std::vector<SwathEdge> swaths;
     LoadedMatrixList matrices;
+    std::vector<ChartGrid> grids;
     DepthColourTable colourTable;
     std::vector<SurveyLine> editorLines;
     std::vector<PlanPoint> editorBorder;

@@ -7,6 +7,9 @@
 //   BM_FullRebuild    the static layers drawn again, as after a zoom or a turn (budget 50 ms)
 //   BM_PlainRepaint   the same picture painted in one pass without any cache (the anchor)
 //   BM_TrackFiles     the track-file layer alone, all 720,000 points
+//   BM_GridSoundings  a ping's worth of soundings (256) into the grid, then a frame: the grid's image
+//                     takes the changed tiles, the static layers are drawn again
+//   BM_MovedFrame     a frame while the chart is dragged: the cached picture moved (budget 8 ms)
 //
 // Each prints its time per frame against its budget. Run on a quiet machine:
 // QT_QPA_PLATFORM=offscreen build/bench/bench_chart
@@ -113,7 +116,16 @@ class ReferenceScene {
         scene.trackFiles = &trackFiles;
         scene.liveTrack = live;
         scene.swathEdges = swaths;
-        scene.matrices = &matrices;
+        for (const LoadedMatrix& m : matrices) grids.push_back({&m, true});
+        scene.grids = grids;
+        for (const LoadedFile& file : trackFiles) {
+            fileChunks.emplace_back();
+            fileChunks.back().Extend(static_cast<const TrackFileContent*>(file.content.get())->points);
+        }
+        for (const TrackChunks& chunks : fileChunks) fileChunkList.push_back(&chunks);
+        scene.trackFileChunks = fileChunkList;
+        liveChunks.Extend(live);
+        scene.liveTrackChunks = &liveChunks;
         scene.colourTable = &colourTable;
         scene.speedText = "5.20 knot";
         scene.depthText = "23.40 m";
@@ -128,6 +140,10 @@ class ReferenceScene {
     std::vector<TrackPoint> live;
     std::vector<SwathEdge> swaths;
     LoadedMatrixList matrices;
+    std::vector<ChartGrid> grids;
+    std::vector<TrackChunks> fileChunks;
+    std::vector<const TrackChunks*> fileChunkList;
+    TrackChunks liveChunks;
     DepthColourTable colourTable;
     ChartScene scene;
 };
@@ -162,10 +178,12 @@ void BM_SteadyFrame(benchmark::State& state) {
         next.antennaEasting += 0.5;
         s.live.push_back(next);
         s.scene.liveTrack = s.live;
+        s.liveChunks.Extend(s.live);
         benchmark::DoNotOptimize(cache.Draw(s.scene, key, frame));
     }
     s.live.resize(100000);
     s.scene.liveTrack = s.live;
+    s.liveChunks.Extend(s.live);
     Report(state, "steady frame", 8);
     state.counters["rebuilds"] = cache.Rebuilds();
 }
@@ -201,10 +219,47 @@ void BM_TrackFiles(benchmark::State& state) {
     Report(state, "720,000 track file points", 0);
 }
 
+void BM_GridSoundings(benchmark::State& state) {
+    ReferenceScene& s = Scene();
+    ui::ChartPictureCache cache;
+    QImage frame;
+    cache.Draw(s.scene, ui::StaticLayersKey(s.scene), frame);
+    DepthMatrix& grid = s.matrices[0].matrix;
+    int ping = 0;
+    for (auto _ : state) {
+        // One swath of 256 soundings across the grid's middle.
+        const double n = 3302000.0 + 0.5 * (ping++ % 4000);
+        for (int b = 0; b < 256; ++b)
+            grid.AddSounding(platform::Rgb(255, 128, 0), 503000.0 + 4.0 * b, n, 25.0);
+        benchmark::DoNotOptimize(cache.Draw(s.scene, ui::StaticLayersKey(s.scene), frame));
+    }
+    Report(state, "256 soundings and a frame", 0);
+    state.counters["tiles"] =
+        static_cast<double>(cache.GridImages().TilesCopied()) / static_cast<double>(state.iterations());
+}
+
+void BM_MovedFrame(benchmark::State& state) {
+    ReferenceScene& s = Scene();
+    ui::ChartPictureCache cache;
+    QImage frame;
+    cache.Draw(s.scene, ui::StaticLayersKey(s.scene), frame);
+    const ChartGeometry before = s.state.geometry;
+    int step = 0;
+    for (auto _ : state) {
+        s.state.geometry.MoveChart({800, 500}, {800 + (step % 40), 500 + (step % 30)});
+        ++step;
+        benchmark::DoNotOptimize(cache.DrawMoved(s.scene, frame));
+    }
+    s.state.geometry = before;
+    Report(state, "dragged chart", 8);
+}
+
 BENCHMARK(BM_SteadyFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FullRebuild)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PlainRepaint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_TrackFiles)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_GridSoundings)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_MovedFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

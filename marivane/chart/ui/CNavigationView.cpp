@@ -5,8 +5,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QToolBar>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -147,6 +149,12 @@ CNavigationView::CNavigationView(SurveyProgram& program, ChartState& chart, plat
     setAttribute(Qt::WA_OpaquePaintEvent);
     chart_.geometry.SetTrackMode(program_.Session().Display().trackMode);
     BuildToolBar();
+    settle_ = new QTimer(this);
+    settle_->setSingleShot(true);
+    connect(settle_, &QTimer::timeout, this, [this] {
+        moving_ = false;
+        Redraw();
+    });
 
     sink_.SetHandler(window::ChartView, this, [this](const platform::PostedMessage& message) {
         OnMessage(message.id, message.wParam);
@@ -365,7 +373,7 @@ void CNavigationView::keyPressEvent(QKeyEvent* event) {
 void CNavigationView::wheelEvent(QWheelEvent* event) {
     const int steps = wheel_.Add(event->angleDelta().y());
     if (steps != 0 && chart_.geometry.WheelZoom(ToPixel(event->position()), steps))
-        Redraw();
+        Moved();
     event->accept();
 }
 
@@ -380,8 +388,12 @@ void CNavigationView::mousePressEvent(QMouseEvent* event) {
 
 void CNavigationView::mouseMoveEvent(QMouseEvent* event) {
     const PixelPoint at = ToPixel(event->position());
-    if (chart_.geometry.MouseMove(at))
-        Redraw();
+    if (chart_.geometry.MouseMove(at)) {
+        if (chart_.geometry.Dragging())
+            Moved();
+        else
+            Redraw();
+    }
     const PlanPoint plan = chart_.geometry.ScreenToWorld(at);
     emit cursorReadout(QString::fromStdString(CursorReadoutText(plan, program_.Coordinates(), english_)));
 }
@@ -433,7 +445,7 @@ void CNavigationView::FillScene() {
     const LoadedFiles& files = session.Files();
     scene_.state = &chart_;
 
-    lines_ = program_.PlannedLines();
+    program_.PlannedLines(lines_);
     scene_.lines = &lines_;
     std::size_t b = 0;
     for (const LoadedFile& file : files.List(FileKind::Borders)) {
@@ -449,12 +461,39 @@ void CNavigationView::FillScene() {
     }
     borders_.resize(b);
     scene_.borders = &borders_;
-    scene_.trackFiles = &files.List(FileKind::Tracks);
+    const std::vector<LoadedFile>& tracks = files.List(FileKind::Tracks);
+    scene_.trackFiles = &tracks;
+    // Chunk indexes of the track files, kept by their contents; those of files no longer loaded go.
+    fileChunkList_.clear();
+    for (const LoadedFile& file : tracks) {
+        const auto* content = dynamic_cast<const TrackFileContent*>(file.content.get());
+        if (content == nullptr) {
+            fileChunkList_.push_back(nullptr);
+            continue;
+        }
+        TrackChunks& chunks = fileChunks_[content];
+        chunks.Extend(content->points);
+        fileChunkList_.push_back(&chunks);
+    }
+    if (fileChunks_.size() > tracks.size()) {
+        std::erase_if(fileChunks_, [this](const auto& entry) {
+            return std::find(fileChunkList_.begin(), fileChunkList_.end(), &entry.second) ==
+                   fileChunkList_.end();
+        });
+    }
+    scene_.trackFileChunks = fileChunkList_;
     scene_.liveTrack = program_.LiveTrack();
+    liveChunks_.Extend(scene_.liveTrack);
+    scene_.liveTrackChunks = &liveChunks_;
     const auto& edges = program_.Pipeline().Results().ChartSwathEdges();
-    swathEdges_.assign(edges.begin(), edges.end());
+    swathEdges_.assign(edges.begin(), edges.end());  // a few, into kept storage
     scene_.swathEdges = swathEdges_;
-    scene_.matrices = nullptr;  // see FillMatrices
+    grids_.clear();
+    for (const LoadedFile& file : files.List(FileKind::Matrices)) {
+        if (const auto* content = dynamic_cast<const MatrixContent*>(file.content.get()))
+            grids_.push_back({&content->grid, file.shown});
+    }
+    scene_.grids = grids_;
     scene_.colourTable = &program_.Grids().Colours();
 
     scene_.colours = session.ViewColours();
@@ -465,44 +504,23 @@ void CNavigationView::FillScene() {
     scene_.vesselHeading = dataPane_ != nullptr ? dataPane_->Heading() : 0.0;
 }
 
-std::uint64_t CNavigationView::MatricesKey() const {
-    std::uint64_t key = 1469598103934665603ull;
-    auto mix = [&key](std::uint64_t v) { key = (key ^ v) * 1099511628211ull; };
-    for (const LoadedFile& file : program_.Session().Files().List(FileKind::Matrices)) {
-        const auto* content = dynamic_cast<const MatrixContent*>(file.content.get());
-        mix(file.shown ? 1 : 2);
-        if (content == nullptr)
-            continue;
-        mix(content->grid.serial);
-        mix(content->grid.matrix.Valid() ? 1 : 0);
-        mix(content->grid.matrix.PixelVersion());
-    }
-    return key;
-}
-
-void CNavigationView::FillMatrices(ChartScene& scene) {
-    // The grids are copied only here, when the cached picture is drawn again: the scene lists grids
-    // by value, while the session keeps each in its own file entry.
-    matrices_.clear();
-    for (const LoadedFile& file : program_.Session().Files().List(FileKind::Matrices)) {
-        const auto* content = dynamic_cast<const MatrixContent*>(file.content.get());
-        if (content == nullptr)
-            continue;
-        matrices_.push_back(content->grid);
-        matrices_.back().shown = file.shown;
-    }
-    scene.matrices = &matrices_;
+void CNavigationView::Moved() {
+    moving_ = true;
+    settle_->start(kSettleMs);
+    Redraw();
 }
 
 void CNavigationView::paintEvent(QPaintEvent*) {
     FillScene();
-    const std::uint64_t key = StaticLayersKey(scene_) ^ (MatricesKey() * 0x9E3779B97F4A7C15ull);
-    const ChartMarks marks =
-        cache_.Draw(scene_, key, frame_, [this](ChartScene& scene) { FillMatrices(scene); });
-    matrices_.clear();
+    QPainter painter(this);
+    if (moving_ && cache_.DrawMoved(scene_, frame_)) {
+        painter.drawImage(0, 0, frame_);
+        return;
+    }
+    const std::uint64_t key = StaticLayersKey(scene_);
+    const ChartMarks marks = cache_.Draw(scene_, key, frame_);
     chart_.geometry.SetLineStartScreenPoint(marks.lineStart);
     chart_.geometry.SetVesselScreenPoint(marks.vessel);
-    QPainter painter(this);
     painter.drawImage(0, 0, frame_);
 }
 

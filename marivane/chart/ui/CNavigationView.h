@@ -14,6 +14,8 @@
 #include <QImage>
 #include <QWidget>
 #include <array>
+#include <unordered_map>
+#include <vector>
 
 #include "marivane/chart/ChartCommand.h"
 #include "marivane/chart/ChartViewCommands.h"
@@ -24,6 +26,7 @@
 #include "marivane/lines/SurveyLines.h"
 
 class QAction;
+class QTimer;
 class QToolBar;
 
 namespace platform::ui {
@@ -98,9 +101,10 @@ class CNavigationView : public QWidget {
     // Fills scene_ from the program, the session and the data pane; the lists are pointed at, the
     // planned lines, borders and swath edges are copied into members that keep their capacity.
     void FillScene();
-    // The part of the cache key the grids give (they enter the scene only when it is rebuilt).
-    std::uint64_t MatricesKey() const;
-    void FillMatrices(ChartScene& scene);
+    // A drag or a wheel zoom moved the chart: the cached picture is shown moved until the user
+    // pauses for kSettleMs, then the chart is drawn again.
+    void Moved();
+    static constexpr int kSettleMs = 50;
 
     SurveyProgram& program_;
     ChartState& chart_;
@@ -117,7 +121,12 @@ class CNavigationView : public QWidget {
     LoadedLineFiles lines_;
     LoadedBorderFiles borders_;
     std::vector<SwathEdge> swathEdges_;
-    LoadedMatrixList matrices_;  // filled only when the static layers are drawn again
+    std::vector<ChartGrid> grids_;
+    TrackChunks liveChunks_;
+    std::unordered_map<const TrackFileContent*, TrackChunks> fileChunks_;
+    std::vector<const TrackChunks*> fileChunkList_;
+    QTimer* settle_ = nullptr;
+    bool moving_ = false;
     ChartPictureCache cache_;
     QImage frame_;
 };

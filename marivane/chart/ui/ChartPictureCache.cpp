@@ -1,6 +1,8 @@
 #include "marivane/chart/ui/ChartPictureCache.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <type_traits>
 
@@ -91,14 +93,16 @@ std::uint64_t StaticLayersKey(const ChartScene& scene) {
             }
         }
     }
-    if (scene.matrices != nullptr) {
-        key.Add(scene.matrices->size());
-        for (const LoadedMatrix& grid : *scene.matrices) {
-            key.Add(grid.shown);
-            key.Add(grid.serial);
-            key.Add(grid.matrix.Valid());
-            key.Add(grid.matrix.PixelVersion());
-        }
+    key.Add(scene.grids.size());
+    for (const ChartGrid& entry : scene.grids) {
+        key.Add(entry.shown);
+        key.Add(static_cast<const void*>(entry.grid));
+        if (entry.grid == nullptr)
+            continue;
+        key.Add(entry.grid->serial);
+        key.Add(entry.grid->matrix.Valid());
+        // New soundings are not part of the key: the cache redraws the part of the window where
+        // the grid's picture changed.
     }
     if (scene.colourTable != nullptr) {
         for (const platform::ColourRef colour : scene.colourTable->BandColours()) key.Add(colour);
@@ -108,17 +112,63 @@ std::uint64_t StaticLayersKey(const ChartScene& scene) {
             key.AddText(entry.label);
         }
     }
-    // The coverage is drawn below the borders, so it belongs to the cached part; it holds only the
-    // newest few swath edges.
-    if (state.switches.coverage) {
-        key.Add(scene.swathEdges.size());
-        for (const SwathEdge& edge : scene.swathEdges) key.Add(edge);
-    }
+    // The coverage is drawn below the borders, so it belongs to the cached part; its newest few swath
+    // edges change with every ping, so the cache redraws just where they were and are.
     key.Add(scene.editedMatrixOutline.has_value());
     if (scene.editedMatrixOutline)
         key.Add(*scene.editedMatrixOutline);
     return key.Value();
 }
+
+namespace {
+
+ClientRect Union(const ClientRect& a, const ClientRect& b) {
+    if (a.Empty())
+        return b;
+    if (b.Empty())
+        return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+ClientRect Intersection(const ClientRect& a, const ClientRect& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
+
+// Where the coverage layer draws `edges`.
+ClientRect CoverageRect(const ChartScene& scene, std::span<const SwathEdge> edges) {
+    if (!scene.state->switches.coverage || edges.empty())
+        return {};
+    const PlanMapping mapping = scene.state->geometry.Mapping();
+    int minX = INT32_MAX, maxX = INT32_MIN, minY = INT32_MAX, maxY = INT32_MIN;
+    for (const SwathEdge& edge : edges) {
+        for (const PlanPoint p : {PlanPoint{edge.portEasting, edge.portNorthing},
+                                  PlanPoint{edge.starboardEasting, edge.starboardNorthing}}) {
+            const PixelPoint q = TruncatePixel(mapping.Apply(p));
+            minX = std::min(minX, q.x);
+            maxX = std::max(maxX, q.x);
+            minY = std::min(minY, q.y);
+            maxY = std::max(maxY, q.y);
+        }
+    }
+    return {minX - 2, minY - 2, maxX + 3, maxY + 3};
+}
+
+void PaintStaticLayers(const ChartScene& scene, QPainterCanvas& canvas, ChartMarks& marks) {
+    PaintDxfCharts(scene, canvas);
+    PaintImageCharts(scene, canvas);
+    PaintMatrixImages(scene, canvas);
+    PaintDepthLegend(scene, canvas);
+    PaintMatrixOutlines(scene, canvas);
+    PaintEditedMatrix(scene, canvas);
+    PaintCoverage(scene, canvas);
+    PaintBorders(scene, canvas);
+    PaintPlannedLines(scene, canvas, marks);
+    PaintTrackFiles(scene, canvas);
+}
+
+}  // namespace
 
 ChartMarks ChartPictureCache::Draw(const ChartScene& scene, std::uint64_t key, QImage& frame,
                                    const std::function<void(ChartScene&)>& prepareStatic) {
@@ -132,39 +182,106 @@ ChartMarks ChartPictureCache::Draw(const ChartScene& scene, std::uint64_t key, Q
     }
 
     ChartMarks marks{scene.state->geometry.LineStartScreenPoint(), scene.state->geometry.VesselScreenPoint()};
+    ChartScene full = scene;
+    if (prepareStatic)
+        prepareStatic(full);
+    const ClientRect gridChange = grids_.Update(full);
     if (!valid_ || key != key_ || static_.size() != size) {
         if (static_.size() != size)
             static_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        ChartScene full = scene;
-        if (prepareStatic)
-            prepareStatic(full);
-        QPainterCanvas canvas(static_);
-        RegisterChartImages(canvas, full);
-        canvas.Clear(full.colours[ViewColor::Background]);
-        PaintDxfCharts(full, canvas);
-        PaintImageCharts(full, canvas);
-        PaintMatrixImages(full, canvas);
-        PaintDepthLegend(full, canvas);
-        PaintMatrixOutlines(full, canvas);
-        PaintEditedMatrix(full, canvas);
-        PaintCoverage(full, canvas);
-        PaintBorders(full, canvas);
-        PaintPlannedLines(full, canvas, marks);
-        PaintTrackFiles(full, canvas);
+        {
+            QPainterCanvas canvas(static_);
+            grids_.Register(canvas, full);
+            canvas.Clear(full.colours[ViewColor::Background]);
+            PaintStaticLayers(full, canvas, marks);
+        }
         lineStart_ = marks.lineStart;
         key_ = key;
         valid_ = true;
+        builtWith_ = scene.state->geometry;
         ++rebuilds_;
+        liveDrawn_ = 0;
+        base_ = static_.copy();
+    } else {
+        // New soundings in a grid and the newest swath edges: the static layers are drawn again
+        // where they changed, and the live track over them there.
+        const bool coverageChanged = !std::equal(
+            scene.swathEdges.begin(), scene.swathEdges.end(), coverage_.begin(), coverage_.end(),
+            [](const SwathEdge& a, const SwathEdge& b) { return std::memcmp(&a, &b, sizeof a) == 0; });
+        ClientRect area = gridChange;
+        if (coverageChanged)
+            area = Union(area, Union(CoverageRect(scene, coverage_), CoverageRect(scene, scene.swathEdges)));
+        area = Intersection(area, client);
+        if (!area.Empty())
+            RedrawArea(full, area);
     }
+    coverage_.assign(scene.swathEdges.begin(), scene.swathEdges.end());
     marks.lineStart = lineStart_;
+    ExtendLiveTrack(scene);
 
     QPainterCanvas canvas(frame);
+    canvas.Painter().setCompositionMode(QPainter::CompositionMode_Source);
+    canvas.Painter().drawImage(0, 0, base_);
+    canvas.Painter().setCompositionMode(QPainter::CompositionMode_SourceOver);
+    return DrawMovingLayers(scene, canvas, marks);
+}
+
+void ChartPictureCache::RedrawArea(const ChartScene& scene, const ClientRect& area) {
+    ChartScene part = scene;
+    part.paintArea = area;
+    const QRect rect(area.left, area.top, area.Width(), area.Height());
+    {
+        QPainterCanvas canvas(static_);
+        grids_.Register(canvas, part);
+        canvas.SetClip(area);
+        canvas.DrawRectangle(ChartPen::NoPen(), ChartBrush::Filled(part.colours[ViewColor::Background]),
+                             area);
+        ChartMarks ignored{};
+        PaintStaticLayers(part, canvas, ignored);
+    }
+    {
+        QPainter painter(&base_);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(rect, static_, rect);
+    }
+    if (liveDrawn_ > 0) {
+        // The live track as far as the picture held it.
+        part.liveTrack = part.liveTrack.first(std::min(liveDrawn_, part.liveTrack.size()));
+        QPainterCanvas canvas(base_);
+        canvas.SetClip(area);
+        PaintLiveTrack(part, canvas, 0);
+    }
+    ++areaRedraws_;
+}
+
+void ChartPictureCache::ExtendLiveTrack(const ChartScene& scene) {
+    const auto track = scene.liveTrack;
+    const bool shown = scene.state->switches.track && !track.empty() &&
+                       ChosenTrackPoint(track.back(), scene.display.trackPointMode).has_value();
+    // The cached line holds records that are no longer the track's first ones: start again.
+    const bool same = liveDrawn_ > 0 && shown && track.size() >= liveDrawn_ &&
+                      std::memcmp(&track.front(), &liveFirst_, sizeof(TrackPoint)) == 0 &&
+                      std::memcmp(&track[liveDrawn_ - 1], &liveLast_, sizeof(TrackPoint)) == 0;
+    if (liveDrawn_ > 0 && !same) {
+        base_ = static_.copy();
+        liveDrawn_ = 0;
+    }
+    if (!shown || track.size() == liveDrawn_)
+        return;
+    {
+        QPainterCanvas canvas(base_);
+        PaintLiveTrack(scene, canvas, liveDrawn_);
+    }
+    liveDrawn_ = track.size();
+    liveFirst_ = track.front();
+    liveLast_ = track.back();
+}
+
+ChartMarks ChartPictureCache::DrawMovingLayers(const ChartScene& scene, QPainterCanvas& canvas,
+                                               ChartMarks marks) {
     canvas.SetImage(kVesselImage, vessel_);
     canvas.SetImage(kNorthArrowImage, northArrow_);
-    canvas.Painter().setCompositionMode(QPainter::CompositionMode_Source);
-    canvas.Painter().drawImage(0, 0, static_);
-    canvas.Painter().setCompositionMode(QPainter::CompositionMode_SourceOver);
-    PaintLiveTrackAndVessel(scene, canvas, marks);
+    PaintVessel(scene, canvas, marks);
     PaintLineStartPointer(scene, canvas, marks);
     PaintEditorOverlays(scene, canvas);
     PaintMeasurement(scene, canvas);
@@ -172,6 +289,31 @@ ChartMarks ChartPictureCache::Draw(const ChartScene& scene, std::uint64_t key, Q
     PaintNorthArrow(scene, canvas);
     PaintGrid(scene, canvas);
     return marks;
+}
+
+bool ChartPictureCache::DrawMoved(const ChartScene& scene, QImage& frame) {
+    const ChartGeometry& now = scene.state->geometry;
+    if (!valid_ || base_.isNull() || frame.size() != base_.size() || !(now.Client() == builtWith_.Client()))
+        return false;
+    // The map from the cached picture's pixels to the present ones, through the plan: affine, so
+    // three points fix it.
+    const PlanMapping mapping = now.Mapping();
+    const ScreenPoint o = mapping.Apply(builtWith_.ScreenToWorld(0.0, 0.0));
+    const ScreenPoint x = mapping.Apply(builtWith_.ScreenToWorld(1.0, 0.0));
+    const ScreenPoint y = mapping.Apply(builtWith_.ScreenToWorld(0.0, 1.0));
+    const QTransform transform(x.x - o.x, x.y - o.y, y.x - o.x, y.y - o.y, o.x, o.y);
+
+    QPainterCanvas canvas(frame);
+    canvas.Clear(scene.colours[ViewColor::Background]);
+    canvas.Painter().save();
+    canvas.Painter().setTransform(transform);
+    canvas.Painter().drawImage(0, 0, base_);
+    canvas.Painter().restore();
+    // The line start pointer needs the start's present place; the vessel's comes from the track.
+    ChartMarks marks{TruncatePixel(mapping.Apply(builtWith_.ScreenToWorld(lineStart_))),
+                     now.VesselScreenPoint()};
+    DrawMovingLayers(scene, canvas, marks);
+    return true;
 }
 
 }  // namespace marivane::ui

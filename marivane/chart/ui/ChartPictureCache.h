@@ -12,9 +12,11 @@
 #include <QImage>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "marivane/chart/ChartLayers.h"
 #include "marivane/chart/ChartScene.h"
+#include "marivane/chart/ui/ChartImages.h"
 
 namespace marivane::ui {
 
@@ -27,24 +29,52 @@ class ChartPictureCache {
   public:
     // Draws the scene into `frame` (resized to the scene's client when needed). The static layers are
     // drawn again only when `key` differs from the last one or the size changed; `prepareStatic`, when
-    // set, is called first (for instance to fill lists the static layers alone read). The marks are
-    // those of the whole picture.
+    // set, is called first (for instance to fill lists the static layers alone read). The live track
+    // is kept in a second picture over the static one and only its new records are drawn, as long as
+    // the track grows; a track that was cleared, shortened or switched off is drawn again. The marks
+    // are those of the whole picture.
     ChartMarks Draw(const ChartScene& scene, std::uint64_t key, QImage& frame,
                     const std::function<void(ChartScene&)>& prepareStatic = {});
+
+    // While the chart is dragged or zoomed: the last cached picture moved, turned and scaled to the
+    // scene's present mapping, with the moving layers drawn as they stand. Nothing is drawn again
+    // from the lists, so this costs about one frame; the caller draws properly (Draw) once the user
+    // pauses. False, drawing nothing, when there is no picture yet or the window changed size.
+    bool DrawMoved(const ChartScene& scene, QImage& frame);
 
     // Forces the next Draw to rebuild the static layers.
     void Invalidate() { valid_ = false; }
     // How many times the static layers were drawn.
     int Rebuilds() const { return rebuilds_; }
+    // How many times a part of the static layers was drawn again (new soundings, new coverage).
+    int AreaRedraws() const { return areaRedraws_; }
+    // How many live track records the cached picture holds.
+    std::size_t LiveRecordsDrawn() const { return liveDrawn_; }
+    const GridImageCache& GridImages() const { return grids_; }
 
   private:
+    // Brings the live track picture up to the scene's track.
+    void ExtendLiveTrack(const ChartScene& scene);
+    // Draws the static layers again within `area`, and the live track over them there.
+    void RedrawArea(const ChartScene& scene, const ClientRect& area);
+    ChartMarks DrawMovingLayers(const ChartScene& scene, QPainterCanvas& canvas, ChartMarks marks);
+
     QImage static_;
+    QImage base_;    // the static layers with the live track over them
     QImage vessel_;  // the symbols, rendered once
     QImage northArrow_;
+    GridImageCache grids_;
     std::uint64_t key_ = 0;
     bool valid_ = false;
+    ChartGeometry builtWith_;  // the mapping of the cached pictures
     PixelPoint lineStart_{};
     int rebuilds_ = 0;
+    int areaRedraws_ = 0;
+    std::vector<SwathEdge> coverage_;  // the swath edges the cached picture shows
+    // The live track as drawn into base_: how many records, the first and the last of them.
+    std::size_t liveDrawn_ = 0;
+    TrackPoint liveFirst_{};
+    TrackPoint liveLast_{};
 };
 
 }  // namespace marivane::ui

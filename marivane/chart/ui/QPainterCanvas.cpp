@@ -70,8 +70,10 @@ void QPainterCanvas::DrawLine(const ChartPen& pen, PixelPoint from, PixelPoint t
 void QPainterCanvas::DrawPolyline(const ChartPen& pen, std::span<const PixelPoint> points) {
     if (points.size() < 2)
         return;
+    const QPoint* qpoints = Points(points);
+    const int count = static_cast<int>(points.size());
     Use(pen, ChartBrush::Hollow());
-    painter_.drawPolyline(Points(points), static_cast<int>(points.size()));
+    painter_.drawPolyline(qpoints, count);
 }
 
 void QPainterCanvas::DrawPolygon(const ChartPen& pen, const ChartBrush& brush,
@@ -102,13 +104,23 @@ void QPainterCanvas::DrawEllipse(const ChartPen& pen, const ChartBrush& brush, c
     painter_.drawEllipse(QRect(bounds.left, bounds.top, bounds.Width() - 1, bounds.Height() - 1));
 }
 
+void QPainterCanvas::UseFont(const ChartFont& font) {
+    // The angle and the alignment are the text's placement, not the font's.
+    if (font_ && font_->face == font.face && font_->height == font.height && font_->weight == font.weight)
+        return;
+    qfont_ = QFont(QString::fromStdString(font.face));
+    qfont_.setPixelSize(std::max(1, font.height));
+    qfont_.setWeight(static_cast<QFont::Weight>(std::clamp(font.weight, 100, 900)));
+    metrics_.emplace(qfont_);
+    font_ = font;
+}
+
 void QPainterCanvas::DrawText(const ChartFont& font, platform::ColourRef colour, PixelPoint at,
                               std::string_view utf8) {
-    QFont qfont(QString::fromStdString(font.face));
-    qfont.setPixelSize(std::max(1, font.height));
-    qfont.setWeight(static_cast<QFont::Weight>(std::clamp(font.weight, 100, 900)));
+    UseFont(font);
+    const QFont& qfont = qfont_;
     const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-    const QFontMetrics metrics(qfont);
+    const QFontMetrics& metrics = *metrics_;
     double x = 0.0;
     double y = metrics.ascent();
     switch (font.align) {
@@ -125,10 +137,14 @@ void QPainterCanvas::DrawText(const ChartFont& font, platform::ColourRef colour,
             y = 0.0;
             break;
     }
-    painter_.save();
     painter_.setRenderHint(QPainter::TextAntialiasing, true);
     painter_.setFont(qfont);
     painter_.setPen(ChartColour(colour));
+    if (font.angleDegrees == 0.0) {
+        painter_.drawText(QPointF(at.x + x, at.y + y), text);
+        return;
+    }
+    painter_.save();
     painter_.translate(at.x, at.y);
     painter_.rotate(-font.angleDegrees);  // counter-clockwise on the screen
     painter_.drawText(QPointF(x, y), text);

@@ -4,9 +4,12 @@
 // chart's back buffer). Fonts are asked for by face name; the application maps the chart's names
 // ("宋体", "Times New Roman", "Arial") to installed fonts.
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -44,8 +47,14 @@ class QPainterCanvas final : public ChartCanvas {
     void Use(const ChartPen& pen, const ChartBrush& brush);
     const QPoint* Points(std::span<const PixelPoint> points);
 
+    // The font of the last text and its metrics: a chart draws many labels in one font.
+    void UseFont(const ChartFont& font);
+
     QImage& target_;
     QPainter painter_;
+    std::optional<ChartFont> font_;
+    QFont qfont_;
+    std::optional<QFontMetrics> metrics_;
     std::unordered_map<int, QImage> images_;
     std::vector<QPoint> points_;  // kept between calls: no allocation per polyline once grown
 };

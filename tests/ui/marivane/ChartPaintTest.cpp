@@ -63,6 +63,8 @@ class ChartPaintTest : public ChartViewFixture {
     void cachedPictureIsThePictureOfAllLayers();
     void linesAndVesselWhereTheGeometryPutsThem();
     void unchangedPaintReusesTheCache();
+    void cachedPictureFollowsTrackGridAndCoverage();
+    void draggedChartShowsTheCachedPictureMoved();
 
   private:
     void MakeView();
@@ -201,4 +203,138 @@ void ChartPaintTest::unchangedPaintReusesTheCache() {
 }
 
 SUITE_QTEST_MAIN(ChartPaintTest)
+
+namespace {
+
+// The picture PaintChart draws in one pass, every point of every track drawn (no chunk indexes).
+QImage OnePass(const marivane::ChartScene& scene) {
+    marivane::ChartScene plain = scene;
+    plain.liveTrackChunks = nullptr;
+    plain.trackFileChunks = {};
+    QImage picture(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    marivane::QPainterCanvas canvas(picture);
+    marivane::RegisterChartImages(canvas, plain);
+    marivane::PaintChart(plain, canvas);
+    return picture;
+}
+
+// The cached picture may differ from the one-pass picture only along the live track, where a line
+// drawn in pieces as records come is thinned from other points than the whole line: a few pixels,
+// each next to a pixel of the track's colour.
+void ExpectSamePicture(const QImage& cached, const QImage& whole, const QColor& track, const char* step) {
+    int differing = 0;
+    bool away = false;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x)
+            if (cached.pixel(x, y) != whole.pixel(x, y)) {
+                ++differing;
+                if (!ColourNear(whole, {x, y}, track, 2) && !ColourNear(cached, {x, y}, track, 2))
+                    away = true;
+            }
+    QVERIFY2(!away, step);
+    QVERIFY2(differing <= 40,
+             (std::string(step) + ": " + std::to_string(differing) + " pixels differ").c_str());
+}
+
+}  // namespace
+
+// The cached picture keeps up with a day of survey without being drawn again: the live track grows
+// record by record, soundings fill the grid, the newest swath edges change, the track is cleared; at
+// every step it is the picture of all layers, and the static layers were drawn once. A long track that
+// leaves the window and comes back is culled by chunks without losing a visible segment.
+void ChartPaintTest::cachedPictureFollowsTrackGridAndCoverage() {
+    charttest::FullScene full(33.0);
+    full.state.geometry.LeftRelease();  // no measurement: its text would sit over the track
+    full.live.clear();
+    auto addRecords = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            // Loops of 1.6 km about the area's middle: half of each loop lies outside the window.
+            const double a = i * 0.01;
+            const double e = 500.0 + 800.0 * std::sin(a), n = 600.0 + 700.0 * std::sin(1.3 * a);
+            full.live.push_back({e + 2.0, n, e, n});
+        }
+        full.scene.liveTrack = full.live;
+    };
+    addRecords(0, 1500);
+    marivane::TrackChunks chunks;
+    chunks.Extend(full.live);
+    full.scene.liveTrackChunks = &chunks;
+    const QColor track = Colour(full.scene.colours[ViewColor::Track]);
+
+    marivane::ui::ChartPictureCache cache;
+    QImage frame;
+    const std::uint64_t key = marivane::ui::StaticLayersKey(full.scene);
+    cache.Draw(full.scene, key, frame);
+    ExpectSamePicture(frame, OnePass(full.scene), track, "first picture");
+
+    // Records one by one and in a batch.
+    for (int i = 1500; i < 1510; ++i) {
+        addRecords(i, i + 1);
+        chunks.Extend(full.live);
+        cache.Draw(full.scene, key, frame);
+    }
+    addRecords(1510, 2000);
+    chunks.Extend(full.live);
+    cache.Draw(full.scene, key, frame);
+    QCOMPARE(cache.LiveRecordsDrawn(), full.live.size());
+    ExpectSamePicture(frame, OnePass(full.scene), track, "track grown");
+
+    // Soundings into the grid: its picture changes where they fall, and only there.
+    marivane::DepthMatrix& grid = full.matrices[0].matrix;
+    const int redraws = cache.AreaRedraws();
+    for (int k = 0; k < 5; ++k)
+        QVERIFY(grid.AddSounding(platform::Rgb(255, 0, 255), 650.0 + 10 * k, 850.0, 20.0) >= 0);
+    QCOMPARE(marivane::ui::StaticLayersKey(full.scene), key);
+    cache.Draw(full.scene, key, frame);
+    QVERIFY(cache.AreaRedraws() > redraws);
+    ExpectSamePicture(frame, OnePass(full.scene), track, "soundings");
+
+    // The newest swath edges move on.
+    full.swaths.erase(full.swaths.begin());
+    full.swaths.push_back({9.0, 700.0, 560.0, 700.0, 480.0});
+    full.scene.swathEdges = full.swaths;
+    cache.Draw(full.scene, key, frame);
+    ExpectSamePicture(frame, OnePass(full.scene), track, "coverage");
+
+    // The track cleared and begun again, then switched off.
+    full.live.clear();
+    addRecords(3000, 3050);
+    chunks.Extend(full.live);
+    cache.Draw(full.scene, key, frame);
+    ExpectSamePicture(frame, OnePass(full.scene), track, "track cleared");
+    full.state.switches.track = false;
+    cache.Draw(full.scene, key, frame);
+    ExpectSamePicture(frame, OnePass(full.scene), track, "track off");
+    QCOMPARE(cache.Rebuilds(), 1);
+}
+
+// While the chart is dragged, the view shows the cached picture moved with the mouse at once and draws
+// the chart again when the mouse rests.
+void ChartPaintTest::draggedChartShowsTheCachedPictureMoved() {
+    MakeView();
+    AddPlannedLines({{"1", {{110, 330}, {610, 330}}}});
+    view_->repaint();
+    const int rebuilds = view_->StaticRebuilds();
+    const marivane::ViewColors& colours = survey_->Session().ViewColours();
+    const QColor line = Colour(colours[ViewColor::SurveyLine]);
+    const PixelPoint before = survey_->Chart().geometry.PixelOf({360, 330});
+    QVERIFY(ColourNear(Grab(), before, line));
+
+    view_->RunCommand(ChartCommand::ToggleDrag);
+    QTest::mousePress(view_.get(), Qt::LeftButton, {}, QPoint(300, 300));
+    QTest::mouseMove(view_.get(), QPoint(340, 270));
+    QTest::mouseMove(view_.get(), QPoint(380, 240));
+    view_->repaint();
+    // The line moved with the mouse, from the cached picture: nothing drawn again yet.
+    const PixelPoint after = survey_->Chart().geometry.PixelOf({360, 330});
+    QCOMPARE(after.x - before.x, 80);
+    QCOMPARE(after.y - before.y, -60);
+    QVERIFY(ColourNear(Grab(), after, line));
+    QCOMPARE(view_->StaticRebuilds(), rebuilds);
+    QTest::mouseRelease(view_.get(), Qt::LeftButton, {}, QPoint(380, 240));
+    // At rest, the chart is drawn for the new place.
+    QTRY_VERIFY_WITH_TIMEOUT(view_->StaticRebuilds() > rebuilds, 2000);
+    QVERIFY(ColourNear(Grab(), after, line));
+}
+
 #include "ChartPaintTest.moc"
