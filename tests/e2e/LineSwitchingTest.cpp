@@ -372,8 +372,9 @@ TEST_F(LineSwitching, EveryLineIsRecordedFromItsCaptureCircleToItsEndAndTheNextB
     }
 }
 
-// Pictures of the chart after a short survey with recording, the line ahead current, in each
-// language at three rotations; the survey runs faster than real time so each run is short.
+// Pictures of the chart after a short survey with recording into a coloured depth grid, the line
+// ahead current, in each language at three rotations; the survey runs faster than real time so each
+// run is short.
 TEST_F(LineSwitching, ChartPicturesAtThreeRotationsInBothLanguages) {
     const fs::path pictures(SCREENSHOT_DIR);
     fs::create_directories(pictures);
@@ -401,6 +402,13 @@ TEST_F(LineSwitching, ChartPicturesAtThreeRotationsInBothLanguages) {
             job->run = MakeRun(tag, layout, 3, true);
             job->picture = pictures / ("chart_" + tag + ".png");
             ASSERT_FALSE(job->run.project.ngn.empty());
+            // A depth colour table for the grid and its legend: 30 to 50 m in 1 m bands, from blue
+            // through cyan, green and yellow to red (colours as 0x00BBGGRR).
+            const auto colours =
+                platform::ReadProfileValue(job->run.project.ngn, "FileOfProject", "ColorFile");
+            ASSERT_TRUE(colours && !colours->empty());
+            std::ofstream(job->run.project.folder / *colours)
+                << "0\n50.00\n30.00\n1.00\n16711680 16776960 65280 65535 255\n";
             ASSERT_TRUE(Serve(job->run, job->sim, layout)) << ReadFile(job->run.dir / "sim.err");
             fs::remove(job->picture);
             Start(job->run, job->marivane,
