@@ -36,6 +36,16 @@ std::optional<double> ParseSeconds(std::string_view text) {
     return value == 0 ? 0.0 : value;  // no "-0"
 }
 
+// A chart rotation as the rotation commands keep it: 0 ≤ degrees < 360.
+std::optional<double> ParseRotation(std::string_view text) {
+    double value = -1;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value) || value < 0 || value >= 360)
+        return std::nullopt;
+    return value == 0 ? 0.0 : value;  // no "-0"
+}
+
 std::optional<int> ParseSide(std::string_view text) {
     int value = 0;
     const char* end = text.data() + text.size();
@@ -123,6 +133,11 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
                 return Refused(
                     "--line needs NAME.lnw:INDEX (a planned line file of the project, a line from 0)");
             out.line = line;
+        } else if (name == "--rotation") {
+            const std::optional<double> degrees = hasValue ? ParseRotation(value) : std::nullopt;
+            if (!degrees)
+                return Refused("--rotation needs degrees from 0 up to but not including 360");
+            out.rotationDegrees = degrees;
         } else if (name == "--geometry") {
             if (!ParseGeometry(value, out))
                 return Refused("--geometry needs WIDTHxHEIGHT, each from 100 to 16384 pixels");
@@ -162,6 +177,8 @@ std::string UsageText(const std::string& program) {
            "                         with status 0 (implies --batch)\n"
            "  --screenshot FILE.png  save the main window's picture just before it closes\n"
            "  --minimized            start with the main window minimised\n"
+           "  --rotation DEGREES     turn the chart clockwise by this much (0 to below 360) once the\n"
+           "                         project is loaded; the heading-up track mode turns it its own way\n"
            "  --state-log FILE       append one JSON line a second and at every change of state or line\n"
            "  --batch                no message box waits: messages go to standard error, questions get\n"
            "                         their cautious answer (No or Cancel)\n"

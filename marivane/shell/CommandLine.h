@@ -12,6 +12,7 @@
 //   --exit-after SECONDS counted from the project's load: stop recording, stop the survey, close
 //   --screenshot FILE.png save the main window's picture just before it closes
 //   --minimized          start with the main window minimised
+//   --rotation DEGREES   turn the chart clockwise by this much once the project is loaded (0 ≤ d < 360)
 //   --state-log FILE     append one JSON line a second and at every change of state or line
 //   --batch              no message box waits (implied by --exit-after)
 //   --fail-on-message    any message ends the program with status kExitMessage after the orderly stop
@@ -54,6 +55,7 @@ struct CommandLine {
     std::optional<double> exitAfterSeconds;
     std::optional<std::string> screenshot;
     bool minimized = false;
+    std::optional<double> rotationDegrees;
     std::optional<std::string> stateLog;
     bool batch = false;  // as given; see Batch()
     bool failOnMessage = false;

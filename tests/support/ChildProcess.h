@@ -39,6 +39,9 @@ class Child {
         }
     }
     ~Child() { Kill(); }
+    // A copy would kill the process when either is destroyed.
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
     // The exit status, or nothing when it did not end in time (it is then killed).
     std::optional<int> Wait(std::chrono::seconds limit) {
         for (const auto end = std::chrono::steady_clock::now() + limit;

@@ -108,7 +108,7 @@ inline StreamMatch MatchRecordedPackets(const std::string& stream, const std::ve
     return result;
 }
 
-// An empty depth grid file: 5 m cells over 600 m by 600 m from (499800, 3299800).
+// An empty depth grid file: 5 m cells over 600 m by 600 m from (499800, 3299800), with its outline.
 inline void WriteEmptyGrid(const std::filesystem::path& path) {
     std::string bytes(256 + 120 * 120 * 8, '\0');
     auto* p = reinterpret_cast<std::uint8_t*>(bytes.data());
@@ -120,6 +120,11 @@ inline void WriteEmptyGrid(const std::filesystem::path& path) {
     platform::StoreLE<double>(p + 40, 5.0);
     platform::StoreLE<std::uint32_t>(p + 56, 120);
     platform::StoreLE<std::uint32_t>(p + 60, 120);
+    // The outline the chart draws: base point, end of the length side, opposite corner, end of the
+    // width side.
+    const double outline[8] = {499800.0, 3299800.0, 500400.0, 3299800.0,
+                               500400.0, 3300400.0, 499800.0, 3300400.0};
+    for (std::size_t i = 0; i < 8; ++i) platform::StoreLE<double>(p + 64 + 8 * i, outline[i]);
     std::ofstream(path, std::ios::binary) << bytes;
 }
 

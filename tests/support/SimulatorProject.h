@@ -1,14 +1,17 @@
 #pragma once
 // A fresh project for surveys of the simulated sonar, made through the program's own new-project flow
 // with the simulator's installation (lever arms and angles), optionally with an empty locked depth
-// grid over the simulator's survey area, so that recording fills it.
+// grid over the simulator's survey area, so that recording fills it; planned line files are added
+// listed and shown, as the project tree's import leaves them.
 
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 
 #include "geodesy/CoordinateCal.h"
 #include "marivane/acquisition/AcquisitionPipeline.h"
+#include "marivane/lines/LnwFile.h"
 #include "marivane/shell/ProjectSession.h"
 #include "platform/Profile.h"
 #include "tests/support/ScriptedPrompts.h"
@@ -57,6 +60,16 @@ inline SimulatorProject CreateSimulatorProject(const std::filesystem::path& prog
         platform::WriteProfileString(project.ngn, "MatrixFolder", "PosMatrixFileLocked", "0");
     }
     return project;
+}
+
+// Writes `lines` as planned line file `fileName` of the project, listed in its file list and shown.
+inline bool AddPlannedLineFile(const SimulatorProject& project, const std::string& fileName,
+                               std::span<const marivane::SurveyLine> lines) {
+    if (!marivane::WriteLnw(project.folder / "Planned Line Files" / fileName, lines).Ok())
+        return false;
+    std::ofstream list(project.folder / (project.ngn.stem().string() + ".flst"), std::ios::app);
+    list << "Planned Line Files\\=" << fileName << "\n" << std::flush;
+    return list.good() && platform::WriteProfileString(project.ngn, "SurLineFolder", fileName, "true");
 }
 
 }  // namespace testsupport

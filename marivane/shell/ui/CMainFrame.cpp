@@ -178,6 +178,8 @@ void CMainFrame::BuildClientArea() {
     connect(chart_, &CNavigationView::cursorReadout, this,
             [this](const QString& text) { panes_->SetText(0, text); });
     connect(chart_, &CNavigationView::guidanceChanged, bottom_, qOverload<>(&QWidget::update));
+    // A line switched by the chart (a command, or after an automatic stop) is logged as it happens.
+    connect(chart_, &CNavigationView::guidanceChanged, this, [this] { LogState(false); });
     // The chart's display switches follow the coverage in the View menu.
     QMenu* view = menus_[2];
     view->addSeparator();
@@ -293,9 +295,12 @@ void CMainFrame::OnMessage(unsigned id, std::uintptr_t wParam, std::intptr_t lPa
             break;
         case WM_REFRESH_VIEWS:
             if (wParam == kRefreshChart) {
-                // New track points move the vessel: guidance has a new deviation for the bottom view.
-                if (lParam == kRefreshAppendTrack && program_.MergeTrackPoints() > 0)
+                // New track points move the vessel: guidance has a new deviation for the bottom view,
+                // and may have started or stopped recording, which the state log says at once.
+                if (lParam == kRefreshAppendTrack && program_.MergeTrackPoints() > 0) {
                     bottom_->update();
+                    LogState(false);
+                }
                 chart_->Redraw();
             } else if (wParam == kRefreshBottomView) {
                 bottom_->repaint();
@@ -331,6 +336,8 @@ void CMainFrame::OnLoadLastProject() {
         RefreshTitle();
         RefreshCommands();
     }
+    if (script_.rotation && program_.Chart().geometry.Rotate(*script_.rotation))
+        chart_->Redraw();
     if (script_.line && !program_.SelectLine(script_.line->file, script_.line->index)) {
         RequestStop(kExitCannotStart);
         return;

@@ -54,6 +54,7 @@ class StatusBarPanes;
 struct FrameScript {
     std::optional<std::filesystem::path> project;  // opened in place of the last project
     std::optional<CommandLine::LineChoice> line;   // then made the current line
+    std::optional<double> rotation;                // then the chart turned clockwise by it, degrees
     bool survey = false;
     bool record = false;
     std::optional<double> exitAfterSeconds;  // counted from the project's load

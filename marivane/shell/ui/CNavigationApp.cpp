@@ -115,6 +115,7 @@ int RunMarivane(int argc, char** argv) {
         script.project = project.is_absolute() ? project : programFolder / project;
     }
     script.line = commandLine.line;
+    script.rotation = commandLine.rotationDegrees;
     script.survey = commandLine.survey;
     script.record = commandLine.record;
     script.exitAfterSeconds = commandLine.exitAfterSeconds;

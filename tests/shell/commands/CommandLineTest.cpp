@@ -59,6 +59,9 @@ TEST(CommandLine, AcceptedArgumentLists) {
              c.width = 100;
              c.height = 16384;
          })},
+        {{"--rotation", "33"}, With([](CommandLine& c) { c.rotationDegrees = 33; })},
+        {{"--rotation", "0"}, With([](CommandLine& c) { c.rotationDegrees = 0; })},
+        {{"--rotation", "359.5"}, With([](CommandLine& c) { c.rotationDegrees = 359.5; })},
         {{"--help"}, With([](CommandLine& c) { c.help = true; })},
         {{"0", "-h"}, With([](CommandLine& c) {
              c.english = false;
@@ -124,6 +127,11 @@ TEST(CommandLine, RefusedArgumentLists) {
         {{"--geometry", "99999999999x600"}, "--geometry needs"},
         {{"--geometry", " 800x600"}, "--geometry needs"},
         {{"--geometry"}, "--geometry needs"},
+        {{"--rotation"}, "--rotation needs degrees"},
+        {{"--rotation", "360"}, "--rotation needs degrees"},
+        {{"--rotation", "-1"}, "--rotation needs degrees"},
+        {{"--rotation", "nan"}, "--rotation needs degrees"},
+        {{"--rotation", "90deg"}, "--rotation needs degrees"},
         {{"--line"}, "--line needs NAME.lnw:INDEX"},
         {{"--line", "North.lnw"}, "--line needs NAME.lnw:INDEX"},
         {{"--line", "North.lnw:"}, "--line needs NAME.lnw:INDEX"},
@@ -147,7 +155,7 @@ TEST(CommandLine, UsageListsEveryOption) {
     EXPECT_EQ(usage.rfind("usage: marivane ", 0), 0u);
     for (const char* option :
          {"--project", "--line", "--survey", "--record", "--exit-after", "--screenshot", "--minimized",
-          "--state-log", "--batch", "--fail-on-message", "--geometry", "--help"})
+          "--rotation", "--state-log", "--batch", "--fail-on-message", "--geometry", "--help"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

@@ -126,6 +126,7 @@ class MainFrameTest : public QObject {
     void secondCopyIsRefusedInChinese();
     void usageAndBadOptions();
     void scriptedRunOpensTheProjectLogsAndLeavesAScreenshot();
+    void scriptTurnsTheChartOnceLoaded();
     void terminationSignalStopsTheSurveyAndCloses();
     void screenshotsInBothLanguages();
 
@@ -592,8 +593,9 @@ void MainFrameTest::usageAndBadOptions() {
     QString out;
     QString err;
     QCOMPARE(RunProgram({QStringLiteral("--help")}, &out, &err), marivane::kExitOk);
-    for (const char* option : {"--project", "--survey", "--record", "--exit-after", "--screenshot",
-                               "--minimized", "--state-log", "--batch", "--fail-on-message", "--geometry"})
+    for (const char* option :
+         {"--project", "--survey", "--record", "--exit-after", "--screenshot", "--minimized", "--rotation",
+          "--state-log", "--batch", "--fail-on-message", "--geometry"})
         QVERIFY2(out.contains(QLatin1String(option)), option);
     QCOMPARE(RunProgram({QStringLiteral("--bogus")}, &out, &err), marivane::kExitUsage);
     QVERIFY(out.isEmpty());
@@ -670,6 +672,17 @@ void MainFrameTest::scriptedRunOpensTheProjectLogsAndLeavesAScreenshot() {
              marivane::kExitMessage);
     QVERIFY(clock.elapsed() < 30'000);
     QVERIFY2(err.contains(QStringLiteral("gone.brd")), qPrintable(err));
+}
+
+void MainFrameTest::scriptTurnsTheChartOnceLoaded() {
+    // No Marivane.ini: the start-up load opens nothing, and the chart is turned all the same.
+    marivane::ui::FrameScript script;
+    script.rotation = 33.0;
+    MakeFrame(true, script);
+    QCOMPARE(frame_->ChartView().Chart().geometry.Rotation(), 0.0);
+    sink_->Post(marivane::window::MainFrame, marivane::WM_LOAD_LAST_PROJECT);
+    QCoreApplication::processEvents();
+    QCOMPARE(frame_->ChartView().Chart().geometry.Rotation(), 33.0);
 }
 
 void MainFrameTest::terminationSignalStopsTheSurveyAndCloses() {
