@@ -300,6 +300,7 @@ void CMainFrame::OnMessage(unsigned id, std::uintptr_t wParam, std::intptr_t lPa
                 if (lParam == kRefreshAppendTrack && program_.MergeTrackPoints() > 0) {
                     bottom_->update();
                     LogState(false);
+                    RefreshCommands();  // recording may have started or stopped
                 }
                 chart_->Redraw();
             } else if (wParam == kRefreshBottomView) {
