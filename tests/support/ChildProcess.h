@@ -65,6 +65,8 @@ class Child {
         Kill();
         return std::nullopt;
     }
+    // The process id while it runs, -1 once it has been waited for.
+    pid_t Pid() const { return pid_; }
     void Signal(int sig) {
         if (pid_ > 0)
             ::kill(pid_, sig);
