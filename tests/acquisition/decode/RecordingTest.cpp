@@ -251,6 +251,36 @@ TEST_F(RawRecorderTest, AFailedTrackWriteEndsTheRawFileToo) {
     EXPECT_EQ(fault->keptRecords, 2u);
 }
 
+// As in the program: the receiving thread records and writes track points until the disk is full;
+// the user-interface thread sees the fault, closes both files and takes it. The files end on whole
+// records and the counts are theirs.
+TEST_F(RawRecorderTest, AFaultOnTheReceivingThreadIsTakenOnTheUserInterfaceThread) {
+    FaultyRecording rec;
+    const fs::path rawPath = dir_ / "t.mbm", trackPath = dir_ / "t.tra";
+    ASSERT_EQ(rec.raw.Open(rawPath, {}, {}), RecordingOpenResult::Opened);
+    ASSERT_EQ(rec.track.Open(trackPath), RecordingOpenResult::Opened);
+    const Bytes packet = Plain(3001, 972);
+    const testsupport::FileSizeLimit limit(1832 + 200 * 1000 + 500);
+    std::thread receiving([&] {
+        for (int i = 0; i < 1000; ++i) {
+            rec.raw.RecordPacket(packet.data(), packet.size());
+            if (i % 10 == 0)
+                rec.track.WriteTrackPoint(kPoint);
+        }
+    });
+    while (!rec.fault.Tripped()) std::this_thread::yield();
+    rec.raw.Close();
+    rec.track.Close();
+    const auto fault = rec.fault.Take();
+    receiving.join();
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->path, rawPath);
+    EXPECT_EQ(rec.raw.PacketsRecorded(), 200u);
+    EXPECT_EQ(fs::file_size(rawPath), 1832u + 200 * packet.size());
+    EXPECT_EQ(fs::file_size(trackPath), 64u + 32 * rec.track.PointsWritten());
+    EXPECT_EQ(rec.track.PointsWritten(), 20u);
+}
+
 TEST_F(RawRecorderTest, AHeaderThatCannotBeWrittenIsReported) {
     if (!fs::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
