@@ -177,12 +177,18 @@ bool SurveyProgram::CheckRecordingFault() {
     const std::string path = fault->path.string();
     const std::string error = fault->ErrorText();
     const std::string packets = std::to_string(pipeline_.Raw().PacketsRecorded());
-    const std::string points = std::to_string(pipeline_.Track().PointsWritten());
     std::string chinese = "写入" + path + "失败（" + error + "），记录已停止。原始数据文件保留失败前的" +
-                          packets + "个完整数据包，航迹线文件保留" + points + "个航迹点。";
-    std::string english =
-        "Writing " + path + " failed (" + error + "): recording stopped. The raw data file keeps the " +
-        packets + " whole packets recorded before the failure, the track file " + points + " track points.";
+                          packets + "个完整数据包";
+    std::string english = "Writing " + path + " failed (" + error +
+                          "): recording stopped. The raw data file keeps the " + packets +
+                          " whole packets recorded before the failure";
+    if (!session_.LastRecording().track.empty()) {
+        const std::string points = std::to_string(pipeline_.Track().PointsWritten());
+        chinese += "，航迹线文件保留" + points + "个航迹点";
+        english += ", the track file " + points + " track points";
+    }
+    chinese += "。";
+    english += ".";
     if (!fault->cut) {
         chinese += "该文件无法截回到最后一个完整记录，末尾可能有不完整的记录。";
         english += " The file could not be cut back to its last whole record: a part record may trail it.";
