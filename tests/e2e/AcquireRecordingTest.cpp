@@ -4,6 +4,7 @@
 // byte for byte against the simulator's stream. SOAK_SECONDS lengthens the soak (scripts/soak).
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -99,7 +101,7 @@ TEST_F(AcquireRecording, AFullDiskStopsRecordingOnAWholePacketAndExitsOne) {
     ASSERT_NO_FATAL_FAILURE(StartSimulator(
         {"--lines", "1", "--line-length", "300", "--duration", "25", "--ping-rate", "10", "--seed", "5"}));
     constexpr rlim_t kLimit = 256 * 1024;
-    Child run({ACQUIRE_PATH, project_.ngn.string(), "--record", "--seconds", "12"}, dir_ / "program",
+    Child run({ACQUIRE_PATH, project_.ngn.string(), "--record", "--seconds", "16"}, dir_ / "program",
               dir_ / "acquire.out", dir_ / "acquire.err", kLimit);
     const std::optional<int> status = run.Wait(60s);
     const std::string out = ReadFile(dir_ / "acquire.out"), err = ReadFile(dir_ / "acquire.err");
@@ -154,6 +156,26 @@ std::uint64_t ResidentKiB(pid_t pid) {
             return std::strtoull(line.c_str() + 6, nullptr, 10);
     }
     return 0;
+}
+
+// Processor seconds (user and system) a process has used so far, 0 once it is gone.
+double ProcessorSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return 0.0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14)
+            user = std::stoull(field);
+        else if (i == 15)
+            system = std::stoull(field);
+    }
+    return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 // Whole packets of a raw file, walked by their length fields without reading the file into memory;
@@ -215,6 +237,7 @@ TEST_F(AcquireRecording, SoakAtTheTopRate) {
         std::this_thread::sleep_until(next);
         rss.push_back(ResidentKiB(pid));
     }
+    const double processor = ProcessorSeconds(pid);
     const std::optional<int> status = run.Wait(std::chrono::seconds(60));
     const std::string out = ReadFile(dir_ / "acquire.out"), err = ReadFile(dir_ / "acquire.err");
     ASSERT_EQ(status, 0) << out << err;
@@ -241,9 +264,9 @@ TEST_F(AcquireRecording, SoakAtTheTopRate) {
         << out;
     std::printf(
         "soak: %d s, %llu bytes in %llu packets recorded, resident memory %llu KiB after 10 s, "
-        "at most %llu KiB after\n",
+        "at most %llu KiB after, %.1f processor seconds\n",
         seconds, static_cast<unsigned long long>(bytes), static_cast<unsigned long long>(*packets),
-        static_cast<unsigned long long>(baseline), static_cast<unsigned long long>(peak));
+        static_cast<unsigned long long>(baseline), static_cast<unsigned long long>(peak), processor);
 }
 
 }  // namespace
