@@ -10,6 +10,7 @@
 
 #include "beamora/Beamora.h"
 #include "marivane/acquisition/Guarded.h"
+#include "marivane/acquisition/LockedAppendFile.h"
 #include "marivane/acquisition/Records.h"
 #include "platform/Clock.h"
 
@@ -78,6 +79,10 @@ class AcquisitionEngine {
 
     // Survey state; written on the user-interface thread, read anywhere.
     Guarded<SurveyState> surveyState;
+
+    // The first failed write of the raw data file or the track file while recording: the receiving
+    // thread keeps it (and both files end), the user-interface thread takes it and stops recording.
+    RecordingFault recordingFault;
 
     // Beam angle limit (display settings).
     std::atomic<bool> beamAngleLimitOn{false};  // bBeamAngleSet

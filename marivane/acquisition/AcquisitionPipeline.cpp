@@ -27,6 +27,8 @@ AcquisitionPipeline::AcquisitionPipeline(AcquisitionEngine& engine,
       results_(engine) {
     decoders_.SetPingProcessor(&processing_);
     decoders_.SetTrackRecorder(&track_);
+    raw_.SetFault(&engine_.recordingFault);
+    track_.SetFault(&engine_.recordingFault);
 }
 
 void AcquisitionPipeline::ClearForStart() {

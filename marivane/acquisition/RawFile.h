@@ -97,9 +97,13 @@ struct RawPreambleResult {
 RawPreambleResult ParseRawFilePreamble(std::span<const std::uint8_t> bytes);
 
 // The open raw data file. The framer records through it on the receiving thread; the recording
-// commands open and close it on the user-interface thread; all of it under the raw-file lock.
+// commands open and close it on the user-interface thread; all of it under the raw-file lock. Each
+// packet is in the file as soon as it is recorded; a failed write cuts the file back to its last
+// whole packet and ends it (see LockedAppendFile).
 class RawRecorder final : public PacketRecorder {
   public:
+    // The recording's shared fault (see LockedAppendFile::SetFault).
+    void SetFault(RecordingFault* fault) { file_.SetFault(fault); }
     // Opens `path` for appending, unless a raw file is open already, and writes the preamble.
     RecordingOpenResult Open(const std::filesystem::path& path, const RawFileDevice& device,
                              const geodesy::ParaOfGeo& geo);
@@ -112,7 +116,9 @@ class RawRecorder final : public PacketRecorder {
     bool RecordPacket(const std::uint8_t* bytes, std::size_t length) override;
 
     std::uint64_t WriteErrors() const { return file_.WriteErrors(); }
+    // Whole packets in the current (or last) file: after a failed write, those before it.
     std::uint64_t PacketsRecorded() const { return file_.Appended(); }
+    std::uint64_t Size() const { return file_.Size(); }
 
   private:
     LockedAppendFile file_;

@@ -35,9 +35,11 @@ std::vector<TrackPoint> ParseTrackFile(std::span<const std::uint8_t> bytes);
 std::optional<std::vector<TrackPoint>> ReadTrackFile(const std::filesystem::path& path);
 
 // The open track file. The GNSS decoder writes on the receiving thread; the recording commands open
-// and close it on the user-interface thread; all of it under the track-file lock.
+// and close it on the user-interface thread; all of it under the track-file lock. The header and each
+// point are in the file as soon as they are made; a failed write ends the file on its last whole point.
 class TrackRecorder {
   public:
+    void SetFault(RecordingFault* fault) { file_.SetFault(fault); }
     RecordingOpenResult Open(const std::filesystem::path& path);
     bool Close() { return file_.Close(); }
     bool IsOpen() const { return file_.IsOpen(); }
@@ -48,6 +50,7 @@ class TrackRecorder {
 
     std::uint64_t WriteErrors() const { return file_.WriteErrors(); }
     std::uint64_t PointsWritten() const { return file_.Appended(); }
+    std::uint64_t Size() const { return file_.Size(); }
 
   private:
     LockedAppendFile file_;

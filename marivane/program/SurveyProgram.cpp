@@ -1,5 +1,6 @@
 #include "marivane/program/SurveyProgram.h"
 
+#include <csignal>
 #include <system_error>
 #include <utility>
 
@@ -69,6 +70,9 @@ SurveyProgram::SurveyProgram(const SurveyProgramEnvironment& environment)
                                   environment.prompts}),
       grids_(session_),
       lines_(session_) {
+    // A file that reaches the process's size limit must fail its write (EFBIG), which recording
+    // handles as it handles a full disk, rather than end the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     platform::SetMessageCaption(kMessageCaption);
     platform::SetMessageLanguageEnglish(settings_.english);
     // No project until the start-up load (or a script's project) opens one: neither the survey nor the
@@ -115,6 +119,7 @@ void SurveyProgram::OnKeepAliveTimer() {
 }
 
 StatusPanes SurveyProgram::OnStatusTimer() {
+    CheckRecordingFault();
     const SurveyState state = session_.State();
     StatusInputs inputs;
     inputs.projectOpen = session_.Project().IsOpen();
@@ -124,11 +129,72 @@ StatusPanes SurveyProgram::OnStatusTimer() {
     inputs.english = settings_.english;
     inputs.ages = ReadStreamAges(engine_, clock_);
     lastPanes_ = monitor_.Update(inputs, session_.Alarm());
+    if (recordingAlarm_)
+        lastPanes_.recording = RecordingAlarmPane(settings_.english);
     return lastPanes_;
 }
 
 bool SurveyProgram::OnFreeDiskTimer() {
-    return CheckFreeDisk(session_.FreeDiskGiB());
+    const bool lowSpace = CheckFreeDisk(session_.FreeDiskGiB());
+    return CheckRecordingSpace() || lowSpace;
+}
+
+bool SurveyProgram::CheckRecordingSpace() {
+    const RecordingFiles& files = session_.LastRecording();
+    if (!session_.State().recording || files.raw.empty()) {
+        recordedBytes_.reset();
+        return false;
+    }
+    if (files.raw != spaceFile_) {
+        spaceFile_ = files.raw;
+        recordedBytes_.reset();
+        spaceWarned_ = false;
+    }
+    const std::uint64_t bytes = pipeline_.Raw().Size() + pipeline_.Track().Size();
+    const std::optional<std::uint64_t> before = std::exchange(recordedBytes_, bytes);
+    if (!before || bytes < *before || spaceWarned_)
+        return false;
+    std::error_code ec;
+    const fs::space_info space = fs::space(files.raw.parent_path(), ec);
+    if (ec)
+        return false;
+    spaceWarned_ =
+        CheckRecordingTimeLeft(space.available, static_cast<double>(bytes - *before) / kFreeDiskTimerSeconds);
+    return spaceWarned_;
+}
+
+bool SurveyProgram::CheckRecordingFault() {
+    if (!engine_.recordingFault.Tripped())
+        return false;
+    // Both files have ended already; the commands and the panes follow.
+    if (session_.State().recording)
+        session_.StopRecording();
+    const std::optional<RecordingWriteFault> fault = engine_.recordingFault.Take();
+    if (!fault)
+        return false;
+    ++recordingFaults_;
+    recordingAlarm_ = true;
+    const std::string path = fault->path.string();
+    const std::string error = fault->ErrorText();
+    const std::string packets = std::to_string(pipeline_.Raw().PacketsRecorded());
+    std::string chinese = "写入" + path + "失败（" + error + "），记录已停止。原始数据文件保留失败前的" +
+                          packets + "个完整数据包";
+    std::string english = "Writing " + path + " failed (" + error +
+                          "): recording stopped. The raw data file keeps the " + packets +
+                          " whole packets recorded before the failure";
+    if (!session_.LastRecording().track.empty()) {
+        const std::string points = std::to_string(pipeline_.Track().PointsWritten());
+        chinese += "，航迹线文件保留" + points + "个航迹点";
+        english += ", the track file " + points + " track points";
+    }
+    chinese += "。";
+    english += ".";
+    if (!fault->cut) {
+        chinese += "该文件无法截回到最后一个完整记录，末尾可能有不完整的记录。";
+        english += " The file could not be cut back to its last whole record: a part record may trail it.";
+    }
+    platform::ShowBilingualMessage(chinese, english, platform::kBoxError);
+    return true;
 }
 
 void SurveyProgram::OnCoverageTimer() {
@@ -264,7 +330,12 @@ bool SurveyProgram::StopSurvey() {
 }
 
 bool SurveyProgram::StartRecording() {
-    return session_.StartRecording();
+    // A fault of the last recording is said before a new one starts, and never ends the new one.
+    CheckRecordingFault();
+    if (!session_.StartRecording())
+        return false;
+    recordingAlarm_ = false;
+    return true;
 }
 
 bool SurveyProgram::StopRecording() {

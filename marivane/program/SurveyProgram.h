@@ -85,8 +85,10 @@ class SurveyProgram {
     // Every second: the status and alarm panes 2 to 7, with the beeps to sound. The texts of all
     // eight panes are kept for the state log (pane 0 empty, pane 1 the sound velocity status).
     StatusPanes OnStatusTimer();
-    // Every 10 s: the free-disk check; true when the low-space warning was shown.
+    // Every 10 s: the free-disk check, and while recording the check of the recording time left at
+    // the data rate of the last 10 s (said once per recording); true when a warning was shown.
     bool OnFreeDiskTimer();
+    static constexpr double kFreeDiskTimerSeconds = 10.0;
     // Every second: the coverage client looked at (a closed client restarts the server).
     void OnCoverageTimer();
 
@@ -138,6 +140,15 @@ class SurveyProgram {
     // The orderly stop of a close forced by a signal or a script: recording stopped, then the survey,
     // then the last results drained (every file flushed and closed).
     void StopEverything();
+    // A recording file that could not be written (a full disk, a file size limit): the receiving
+    // thread has cut it back to its last whole record and ended both files; here recording stops
+    // (state back to surveying), the fault is said once in a message and the recording alarm stands
+    // until recording starts again. Called by the status timer (and before a recording starts);
+    // true when a fault was handled now.
+    bool CheckRecordingFault();
+    // Recordings stopped by a failed write since the program started.
+    std::uint64_t RecordingFaults() const { return recordingFaults_; }
+    bool RecordingAlarm() const { return recordingAlarm_; }
 
     // ---- Reporting -----------------------------------------------------------------------------
 
@@ -191,6 +202,15 @@ class SurveyProgram {
 
     ChartState chart_;
     LoadedLineFiles guidanceLines_;  // the planned lines as the guidance last read them
+    // The recording time left on the disk (OnFreeDiskTimer): the raw file it was measured on, the
+    // bytes recorded at the last check, and whether the warning was said for this recording.
+    bool CheckRecordingSpace();
+    std::filesystem::path spaceFile_;
+    std::optional<std::uint64_t> recordedBytes_;
+    bool spaceWarned_ = false;
+    bool recordingAlarm_ = false;
+    std::uint64_t recordingFaults_ = 0;
+
     StatusMonitor monitor_;
     StatusPanes lastPanes_;
     std::vector<TrackPoint> liveTrack_;

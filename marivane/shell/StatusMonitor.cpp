@@ -1,5 +1,6 @@
 #include "marivane/shell/StatusMonitor.h"
 
+#include <cstdio>
 #include <string_view>
 #include <utility>
 
@@ -22,6 +23,7 @@ const platform::BilingualText kNoSonar{"无声呐数据", "No Sonar Data"};
 const platform::BilingualText kNoDualSonar{"两个探头无数据", "Dual Sonar NO Data"};
 const platform::BilingualText kNoSlaveSonar{"从探头无数据", "Slave Sonar NO Data"};
 const platform::BilingualText kNoMasterSonar{"主探头无数据", "Master Sonar NO Data"};
+const platform::BilingualText kRecordingStopped{"写入失败，记录已停止", "Write failed: recording stopped"};
 
 struct QualityEntry {
     int quality;
@@ -170,6 +172,33 @@ bool CheckFreeDisk(int freeGiB) {
         return false;
     platform::ShowBilingualMessage("当前工程所在磁盘剩余空间不足1G！",
                                    "The free hard disk space is less than 1G !", platform::kBoxWarning);
+    return true;
+}
+
+}  // namespace marivane
+
+namespace marivane {
+
+PaneView RecordingAlarmPane(bool english) {
+    return PaneView{PaneLook::Alarm, kRecordingStopped.In(english)};
+}
+
+bool CheckRecordingTimeLeft(std::uintmax_t freeBytes, double bytesPerSecond) {
+    if (!(bytesPerSecond > 0.0))
+        return false;
+    const double seconds = static_cast<double>(freeBytes) / bytesPerSecond;
+    if (seconds >= kRecordingTimeWarning)
+        return false;
+    char minutes[32], freeMiB[32], rate[32];
+    std::snprintf(minutes, sizeof minutes, "%.1f", seconds / 60.0);
+    std::snprintf(freeMiB, sizeof freeMiB, "%.1f", static_cast<double>(freeBytes) / 1048576.0);
+    std::snprintf(rate, sizeof rate, "%.1f", bytesPerSecond * 60.0 / 1048576.0);
+    const std::string chinese = std::string("当前工程所在磁盘剩余空间仅够记录约") + minutes + "分钟（剩余" +
+                                freeMiB + " MB，每分钟记录" + rate + " MB）！";
+    const std::string english = std::string("The free hard disk space holds only about ") + minutes +
+                                " minutes of recording (" + freeMiB + " MB free, " + rate +
+                                " MB recorded per minute)!";
+    platform::ShowBilingualMessage(chinese, english, platform::kBoxWarning);
     return true;
 }
 

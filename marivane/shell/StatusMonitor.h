@@ -87,6 +87,9 @@ inline constexpr int kStatusPaneCount = 6;
 
 struct StatusPanes {
     std::array<PaneView, kStatusPaneCount> panes{};
+    // The recording alarm (status bar pane 0): steady red from a recording stopped by a failed write
+    // until recording starts again; normal otherwise.
+    PaneView recording{};
     // Asterisk beeps to sound for this update: one per pane that shows an alarm.
     int beeps = 0;
 
@@ -135,5 +138,14 @@ class StatusMonitor {
 // (whether or not a survey runs); -1 (no project, failed query) and anything else stays silent.
 // True when the warning was shown.
 bool CheckFreeDisk(int freeGiB);
+
+// The recording alarm's pane text.
+PaneView RecordingAlarmPane(bool english);
+
+// Recording time left on the disk: with `freeBytes` free and files growing by `bytesPerSecond`, less
+// than kRecordingTimeWarning seconds of recording left shows a warning naming the minutes left, the
+// free space and the data rate. True when it was shown; no rate (0 or less) never warns.
+inline constexpr double kRecordingTimeWarning = 600.0;
+bool CheckRecordingTimeLeft(std::uintmax_t freeBytes, double bytesPerSecond);
 
 }  // namespace marivane

@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <set>
 
 #include <cstdint>
@@ -19,6 +16,7 @@
 #include "marivane/grid/MatrixOutline.h"
 #include "platform/Binary.h"
 #include "platform/FileStatus.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TempFolder.h"
 
@@ -44,26 +42,7 @@ auto ShownResult(const Reported& reported) {
     return reported.result;
 }
 
-// While it lives, files may not grow beyond `bytes`, as on a full disk: writes beyond fail (EFBIG)
-// instead of ending the process.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) : oldHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        const rlimit limit{bytes, old_.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit old_{};
-    void (*oldHandler_)(int);
-};
+using testsupport::FileSizeLimit;
 
 constexpr double kTol = 1e-6;
 

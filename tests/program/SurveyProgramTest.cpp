@@ -9,6 +9,7 @@
 
 #include "marivane/lines/LnwFile.h"
 #include "platform/Profile.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempFolder.h"
@@ -143,6 +144,48 @@ TEST_F(SurveyProgramTest, SurveyAndRecordingThroughTheProgram) {
 // Guidance runs as track points are merged, with no chart drawn: on a north-south line run from its
 // last point to its first, recording starts within the capture distance of the start, stops past the
 // end, and the recording's end moves the current line on by the increment.
+// A write that fails while recording (here the track file reaching a size limit, as on a full disk):
+// the status update stops recording, says so once naming the file and the error, and the recording
+// alarm stands in pane 0 until recording starts again.
+TEST_F(SurveyProgramTest, AFailedWriteStopsRecordingWithOneMessageAndTheAlarm) {
+    testsupport::ScopedMessageRecorder messages(false);
+    auto program = MakeProgram("[Net]\nIP=127.0.0.1\nPORT=9\nIP_Spare=127.0.0.1\nPORT_Spare=9\n");
+    CreateProject(*program);
+    messages->Clear();
+    ASSERT_TRUE(program->StartSurvey());
+    ASSERT_TRUE(program->StartRecording());
+    const fs::path track = program->Session().LastRecording().track;
+    ASSERT_FALSE(track.empty());
+    {
+        // The link is down, so the receiving thread writes nothing meanwhile.
+        const testsupport::FileSizeLimit limit(64 + 32 + 5);
+        EXPECT_TRUE(program->Pipeline().Track().WriteTrackPoint({1, 2, 3, 4}));
+        EXPECT_FALSE(program->Pipeline().Track().WriteTrackPoint({5, 6, 7, 8}));
+    }
+    EXPECT_EQ(program->Session().State(), SurveyState::Recording()) << "stopped by the user-interface thread";
+    EXPECT_EQ(program->OnStatusTimer().recording.look, marivane::PaneLook::Alarm);
+    EXPECT_EQ(program->Session().State(), SurveyState::Surveying());
+    EXPECT_EQ(fs::file_size(track), 64u + 32u);
+    const std::vector<std::string> said = messages->TakeTexts();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find(track.string()), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("File too large"), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("记录已停止"), std::string::npos) << said[0];
+    EXPECT_EQ(program->RecordingFaults(), 1u);
+
+    const marivane::StatusPanes later = program->OnStatusTimer();
+    EXPECT_EQ(later.recording.look, marivane::PaneLook::Alarm);
+    EXPECT_EQ(later.recording.text, "写入失败，记录已停止");
+    EXPECT_EQ(messages->Size(), 0u) << "said once";
+
+    ASSERT_TRUE(program->StartRecording());
+    EXPECT_EQ(program->OnStatusTimer().recording.look, marivane::PaneLook::Normal);
+    EXPECT_TRUE(program->Pipeline().Track().WriteTrackPoint({1, 2, 3, 4}));
+    EXPECT_EQ(program->Pipeline().Track().PointsWritten(), 1u);
+    program->StopEverything();
+    EXPECT_EQ(messages->Size(), 0u);
+}
+
 TEST_F(SurveyProgramTest, AutomaticLineSwitchingWithoutAChart) {
     testsupport::ScopedMessageRecorder messages;
     auto program = MakeProgram("[Net]\nIP=127.0.0.1\nPORT=9\nIP_Spare=127.0.0.1\nPORT_Spare=9\n");

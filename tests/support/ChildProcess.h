@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,17 +21,28 @@
 
 namespace testsupport {
 
-// A child process with its own working folder, standard output and error in files.
+// A child process with its own working folder, standard output and error in files, and optionally a
+// file size limit (RLIMIT_FSIZE, as on a disk that fills) for the program it runs. The program starts
+// with the default action of that limit's signal (ending it), whatever the test process set.
 class Child {
   public:
     Child(const std::vector<std::string>& argv, const std::filesystem::path& folder,
-          const std::filesystem::path& out, const std::filesystem::path& err) {
+          const std::filesystem::path& out, const std::filesystem::path& err,
+          std::optional<rlim_t> fileSizeLimit = std::nullopt) {
         pid_ = ::fork();
         if (pid_ == 0) {
             const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0 || ::chdir(folder.c_str()) != 0)
                 ::_exit(127);
+            ::signal(SIGXFSZ, SIG_DFL);
+            if (fileSizeLimit) {
+                rlimit limit{};
+                ::getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = *fileSizeLimit;
+                if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                    ::_exit(127);
+            }
             std::vector<char*> args;
             for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
             args.push_back(nullptr);
@@ -56,6 +68,8 @@ class Child {
         Kill();
         return std::nullopt;
     }
+    // The process id while it runs, -1 once it has been waited for.
+    pid_t Pid() const { return pid_; }
     void Signal(int sig) {
         if (pid_ > 0)
             ::kill(pid_, sig);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <iostream>
 #include <ostream>
 #include <system_error>
 #include <thread>
@@ -64,6 +65,23 @@ bool ParseSeconds(const std::string& text, double& seconds) {
 
 }  // namespace
 
+std::string MissingProjectPart(const marivane::ProjectState& project) {
+    std::error_code ec;
+    const auto settings = project.SettingsPath();
+    if (!settings || !fs::is_regular_file(*settings, ec))
+        return "its settings file " + project.settingsFile + " is missing";
+    const auto list = project.FileListPath();
+    if (!list || !fs::is_regular_file(*list, ec))
+        return "its file list " + project.fileList + " is missing";
+    const auto raw = project.FolderPath(marivane::DataFolder::Multibeam);
+    if (!raw || !fs::is_directory(*raw, ec))
+        return "its raw data folder " + project.FolderName(marivane::DataFolder::Multibeam) + " is missing";
+    const auto track = project.FolderPath(marivane::DataFolder::Tracks);
+    if (!track || !fs::is_directory(*track, ec))
+        return "its track folder " + project.FolderName(marivane::DataFolder::Tracks) + " is missing";
+    return {};
+}
+
 std::string UsageText() {
     return "usage: acquire PROJECT.ngn [--record] [--seconds N]\n"
            "Runs a survey into PROJECT from the current folder (its NetCfg.ini and Marivane.ini): starts "
@@ -71,8 +89,9 @@ std::string UsageText() {
            "sonar link, records raw data and track files with --record, and stops after N seconds or on\n"
            "SIGINT/SIGTERM. Messages go to standard error, the summary to standard output. With coverage\n"
            "output enabled in NetCfg.ini its server listens as the program's does.\n"
-           "Exit status: 0 clean run, 1 the project cannot be loaded or recording cannot start, 2 bad "
-           "usage.\n";
+           "Exit status: 0 clean run; 1 the project cannot be loaded or used (its settings file, file\n"
+           "list, raw data or track folder missing), recording cannot start, or recording stopped on a\n"
+           "failed write (disk full, file size limit); 2 bad usage.\n";
 }
 
 bool ParseArguments(const std::vector<std::string>& args, Options& options, std::string& error) {
@@ -127,6 +146,12 @@ int Run(const Options& options, std::ostream& out, const std::atomic<bool>& stop
         out << "acquire: the project " << options.project.string() << " cannot be loaded\n";
         return kExitFailed;
     }
+    if (const std::string missing = MissingProjectPart(session.Project()); !missing.empty()) {
+        std::cerr << "acquire: the project " << options.project.string() << " cannot be used: " << missing
+                  << "\n";
+        out << "acquire: the project " << options.project.string() << " cannot be loaded\n";
+        return kExitFailed;
+    }
     if (!program.StartSurvey()) {
         out << "acquire: the survey cannot start\n";
         return kExitFailed;
@@ -154,6 +179,7 @@ int Run(const Options& options, std::ostream& out, const std::atomic<bool>& stop
                              : std::chrono::steady_clock::time_point::max();
         auto keepAlive = start;
         auto coverageProbe = start + 1s;
+        auto diskCheck = start + 10s;
         while (!stop.load() && std::chrono::steady_clock::now() < end) {
             const auto now = std::chrono::steady_clock::now();
             if (now >= keepAlive) {
@@ -166,6 +192,12 @@ int Run(const Options& options, std::ostream& out, const std::atomic<bool>& stop
                 program.OnCoverageTimer();
                 coverageProbe = now + 1s;
             }
+            if (now >= diskCheck) {
+                program.OnFreeDiskTimer();
+                diskCheck = now + 10s;
+            }
+            // A failed write ends the recording at once; the survey runs on.
+            program.CheckRecordingFault();
             if (sink.pingsWaiting.load())
                 drain();
             std::this_thread::sleep_for(10ms);
@@ -174,6 +206,9 @@ int Run(const Options& options, std::ostream& out, const std::atomic<bool>& stop
     drain();
     program.StopEverything();
     drain();
+    program.CheckRecordingFault();
+    if (program.RecordingFaults() > 0)
+        status = kExitFailed;
     const std::uint64_t soundings = program.SoundingsWritten();
 
     // Read after the stop: the receiving thread has ended.
@@ -197,6 +232,8 @@ int Run(const Options& options, std::ostream& out, const std::atomic<bool>& stop
     }
     if (files.raw.empty() && files.track.empty())
         out << "acquire: no files written\n";
+    if (program.RecordingFaults() > 0)
+        out << "acquire: recording stopped on a write failure\n";
     return status;
 }
 

@@ -12,6 +12,8 @@
 
 #include <filesystem>
 
+#include "marivane/shell/ProjectState.h"
+
 namespace acquire {
 
 struct Options {
@@ -22,10 +24,15 @@ struct Options {
 
 // Exit statuses.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailed = 1;  // the project cannot be loaded, or recording cannot start
+// The project cannot be loaded or used, recording cannot start, or recording stopped on a failed write.
+inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
 std::string UsageText();
+
+// What of the project a survey run needs is missing (its settings file, file list, raw data folder
+// or track folder), said in a few words; empty when nothing is.
+std::string MissingProjectPart(const marivane::ProjectState& project);
 
 // Parses the arguments after the program name; false with `error` set on bad usage.
 bool ParseArguments(const std::vector<std::string>& args, Options& options, std::string& error);

@@ -41,6 +41,7 @@ StatusBarPanes::StatusBarPanes(QStatusBar& bar) {
     }
     for (int pane = kFirstStatusPane; pane < kFirstStatusPane + kStatusPaneCount; ++pane)
         SetLook(pane, PaneView{});
+    cursorPalette_ = labels_[0]->palette();
 }
 
 QLabel* StatusBarPanes::Label(int pane) const {
@@ -51,7 +52,7 @@ QLabel* StatusBarPanes::Label(int pane) const {
 
 void StatusBarPanes::SetText(int pane, const QString& text) {
     QLabel* label = Label(pane);
-    if (label == nullptr || label->text() == text)
+    if (label == nullptr || label->text() == text || (pane == 0 && recordingAlarm_))
         return;
     label->setText(text);
     Fit(pane);
@@ -65,6 +66,14 @@ QString StatusBarPanes::Text(int pane) const {
 void StatusBarPanes::Show(const StatusPanes& panes) {
     for (int pane = kFirstStatusPane; pane < kFirstStatusPane + kStatusPaneCount; ++pane)
         SetLook(pane, panes.Pane(pane));
+    const bool alarm = panes.recording.look == PaneLook::Alarm;
+    if (alarm) {
+        SetLook(0, panes.recording);
+    } else if (recordingAlarm_) {
+        labels_[0]->setPalette(cursorPalette_);
+        labels_[0]->clear();
+    }
+    recordingAlarm_ = alarm;
 }
 
 void StatusBarPanes::SetLook(int pane, const PaneView& view) {

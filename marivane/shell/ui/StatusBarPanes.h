@@ -4,6 +4,7 @@
 // sonar). A pane's look (text and background colour) is set through its palette, as the status
 // monitor computes it; the normal look is grey text on grey, so a quiet pane reads as blank.
 
+#include <QPalette>
 #include <QString>
 #include <array>
 
@@ -29,7 +30,8 @@ class StatusBarPanes {
 
     // A pane's text, in its present colours. Out-of-range panes are ignored.
     void SetText(int pane, const QString& text);
-    // Panes 2 to 7: text and colours of their PaneView.
+    // Panes 2 to 7: text and colours of their PaneView. Pane 0 shows the recording alarm while it
+    // stands (the cursor position waits until it is over).
     void Show(const marivane::StatusPanes& panes);
     // "" for a pane out of range.
     QString Text(int pane) const;
@@ -41,6 +43,8 @@ class StatusBarPanes {
     void Fit(int pane);
 
     std::array<QLabel*, kPaneCount> labels_{};
+    QPalette cursorPalette_;  // pane 0's own colours, back after the recording alarm
+    bool recordingAlarm_ = false;
 };
 
 }  // namespace marivane::ui

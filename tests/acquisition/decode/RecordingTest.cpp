@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "marivane/acquisition/RawFile.h"
 #include "marivane/acquisition/TrackFile.h"
 #include "platform/Message.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TempFolder.h"
 
@@ -160,21 +162,131 @@ TEST_F(RawRecorderTest, OpenFailureLeavesNothingOpen) {
     EXPECT_EQ(recorder.PacketsRecorded(), 0u);
 }
 
-TEST_F(RawRecorderTest, WriteErrorsAreReported) {
+// A recording whose raw data file and track file share one fault, as the pipeline's do.
+struct FaultyRecording {
+    marivane::RecordingFault fault;
+    marivane::RawRecorder raw;
+    marivane::TrackRecorder track;
+    FaultyRecording() {
+        raw.SetFault(&fault);
+        track.SetFault(&fault);
+    }
+};
+
+const marivane::TrackPoint kPoint{1.0, 2.0, 3.0, 4.0};
+
+// The disk fills in the middle of a packet: the write falls short, then fails (EFBIG under a size
+// limit). The file is cut back to the packets before it, the count says exactly those, the framer
+// counts one error, and the track file ends with the raw file, keeping the points made before.
+TEST_F(RawRecorderTest, AFailedWriteCutsTheRawFileToItsWholePacketsAndEndsTheRecording) {
+    FaultyRecording rec;
+    testrig::DecoderRig rig(marivane::Framer::kReceiveBufferSize, &rec.raw);
+    const fs::path rawPath = dir_ / "full.mbm", trackPath = dir_ / "full.tra";
+    ASSERT_EQ(rec.raw.Open(rawPath, SampleDevice(0), {}), RecordingOpenResult::Opened);
+    ASSERT_EQ(rec.track.Open(trackPath), RecordingOpenResult::Opened);
+    const Bytes packet = Plain(3001, 972);  // 1000 bytes
+    {
+        const testsupport::FileSizeLimit limit(1832 + 2500);
+        rig.Feed(Concat({packet, packet}));
+        ASSERT_TRUE(rec.track.WriteTrackPoint(kPoint));
+        EXPECT_EQ(rec.raw.PacketsRecorded(), 2u);
+        rig.Feed(Concat({packet, packet, packet}));  // the first of these is cut short
+        EXPECT_TRUE(rec.track.WriteTrackPoint(kPoint)) << "ended with the raw file, not a fault of its own";
+    }
+    EXPECT_EQ(rig.framer.Counters().recordErrors, 1u);
+    EXPECT_EQ(rec.raw.WriteErrors(), 1u);
+    EXPECT_EQ(rec.track.WriteErrors(), 0u);
+    EXPECT_FALSE(rec.raw.IsOpen());
+    EXPECT_FALSE(rec.track.IsOpen());
+    EXPECT_EQ(rec.raw.PacketsRecorded(), 2u);
+    EXPECT_EQ(rec.track.PointsWritten(), 1u);
+
+    const Bytes file = ReadAll(rawPath);
+    ASSERT_EQ(file.size(), 1832u + 2 * packet.size());
+    EXPECT_TRUE(marivane::ParseRawFilePreamble(file).Ok());
+    EXPECT_EQ(Bytes(file.begin() + 1832, file.end()), Concat({packet, packet}));
+    EXPECT_EQ(fs::file_size(trackPath), 64u + 32u);
+
+    ASSERT_TRUE(rec.fault.Tripped());
+    const auto fault = rec.fault.Take();
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->path, rawPath);
+    EXPECT_EQ(fault->error, EFBIG) << fault->ErrorText();
+    EXPECT_EQ(fault->keptBytes, file.size());
+    EXPECT_EQ(fault->keptRecords, 2u);
+    EXPECT_TRUE(fault->cut);
+    EXPECT_FALSE(rec.fault.Tripped());
+    EXPECT_FALSE(rec.fault.Take().has_value());
+
+    // A new recording records again.
+    const fs::path next = dir_ / "next.mbm";
+    ASSERT_EQ(rec.raw.Open(next, SampleDevice(0), {}), RecordingOpenResult::Opened);
+    rig.Feed(packet);
+    EXPECT_EQ(rec.raw.PacketsRecorded(), 1u);
+    EXPECT_EQ(fs::file_size(next), 1832u + packet.size());
+    EXPECT_TRUE(rec.raw.Close());
+}
+
+// The track file fails first: cut back to its whole points; the raw file ends with it.
+TEST_F(RawRecorderTest, AFailedTrackWriteEndsTheRawFileToo) {
+    FaultyRecording rec;
+    const fs::path rawPath = dir_ / "a.mbm", trackPath = dir_ / "a.tra";
+    ASSERT_EQ(rec.raw.Open(rawPath, {}, {}), RecordingOpenResult::Opened);
+    ASSERT_EQ(rec.track.Open(trackPath), RecordingOpenResult::Opened);
+    const Bytes packet = Plain(3001, 100);
+    {
+        const testsupport::FileSizeLimit limit(64 + 2 * 32 + 10);
+        EXPECT_TRUE(rec.track.WriteTrackPoint(kPoint));
+        EXPECT_TRUE(rec.track.WriteTrackPoint(kPoint));
+        EXPECT_FALSE(rec.track.WriteTrackPoint(kPoint));
+    }
+    EXPECT_TRUE(rec.raw.RecordPacket(packet.data(), packet.size()));
+    EXPECT_FALSE(rec.raw.IsOpen());
+    EXPECT_EQ(fs::file_size(rawPath), 1832u);
+    EXPECT_EQ(fs::file_size(trackPath), 64u + 2 * 32u);
+    EXPECT_EQ(rec.track.PointsWritten(), 2u);
+    const auto fault = rec.fault.Take();
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->path, trackPath);
+    EXPECT_EQ(fault->keptRecords, 2u);
+}
+
+// As in the program: the receiving thread records and writes track points until the disk is full;
+// the user-interface thread sees the fault, closes both files and takes it. The files end on whole
+// records and the counts are theirs.
+TEST_F(RawRecorderTest, AFaultOnTheReceivingThreadIsTakenOnTheUserInterfaceThread) {
+    FaultyRecording rec;
+    const fs::path rawPath = dir_ / "t.mbm", trackPath = dir_ / "t.tra";
+    ASSERT_EQ(rec.raw.Open(rawPath, {}, {}), RecordingOpenResult::Opened);
+    ASSERT_EQ(rec.track.Open(trackPath), RecordingOpenResult::Opened);
+    const Bytes packet = Plain(3001, 972);
+    const testsupport::FileSizeLimit limit(1832 + 200 * 1000 + 500);
+    std::thread receiving([&] {
+        for (int i = 0; i < 1000; ++i) {
+            rec.raw.RecordPacket(packet.data(), packet.size());
+            if (i % 10 == 0)
+                rec.track.WriteTrackPoint(kPoint);
+        }
+    });
+    while (!rec.fault.Tripped()) std::this_thread::yield();
+    rec.raw.Close();
+    rec.track.Close();
+    const auto fault = rec.fault.Take();
+    receiving.join();
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->path, rawPath);
+    EXPECT_EQ(rec.raw.PacketsRecorded(), 200u);
+    EXPECT_EQ(fs::file_size(rawPath), 1832u + 200 * packet.size());
+    EXPECT_EQ(fs::file_size(trackPath), 64u + 32 * rec.track.PointsWritten());
+    EXPECT_EQ(rec.track.PointsWritten(), 20u);
+}
+
+TEST_F(RawRecorderTest, AHeaderThatCannotBeWrittenIsReported) {
     if (!fs::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
     marivane::RawRecorder recorder;
-    // Small writes are buffered: the failure shows when the file is closed.
-    ASSERT_EQ(recorder.Open("/dev/full", {}, {}), RecordingOpenResult::Opened);
-    const Bytes small = Plain(3000, 100);
-    EXPECT_TRUE(recorder.RecordPacket(small.data(), small.size()));
-    EXPECT_FALSE(recorder.Close());
+    EXPECT_EQ(recorder.Open("/dev/full", {}, {}), RecordingOpenResult::HeaderWriteFailed);
     EXPECT_EQ(recorder.WriteErrors(), 1u);
-    // A packet larger than any stdio buffer fails at once.
-    ASSERT_EQ(recorder.Open("/dev/full", {}, {}), RecordingOpenResult::Opened);
-    const Bytes big = Plain(3000, 200000);
-    EXPECT_FALSE(recorder.RecordPacket(big.data(), big.size()));
-    EXPECT_EQ(recorder.WriteErrors(), 2u);
     recorder.Close();
 }
 
@@ -232,7 +344,9 @@ TEST_F(TrackFileTest, RoundTripIgnoresAnIncompleteLastBlock) {
     {
         marivane::TrackRecorder track;
         ASSERT_EQ(track.Open(path), RecordingOpenResult::Opened);
+        EXPECT_EQ(fs::file_size(path), 64u) << "the header is in the file as soon as it opens";
         for (const auto& p : points) ASSERT_TRUE(track.WriteTrackPoint(p));
+        EXPECT_EQ(fs::file_size(path), 64u + 3 * 32) << "each point is in the file as it is made";
         ASSERT_TRUE(track.Close());
         EXPECT_TRUE(track.WriteTrackPoint(points[0])) << "closed: nothing to write, no error";
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -325,6 +327,41 @@ TEST(CheckFreeDisk, WarnsOnlyBelowOneGiB) {
     presenter->Clear();
     marivane::CheckFreeDisk(0);
     EXPECT_EQ(presenter->Texts(), std::vector<std::string>{"当前工程所在磁盘剩余空间不足1G！"});
+}
+
+// Less than 10 minutes of recording left at the current data rate warns, naming the minutes left,
+// the free space and the rate; no data rate never warns.
+TEST(CheckRecordingTimeLeft, WarnsBelowTenMinutesAtTheDataRate) {
+    testsupport::ScopedMessageRecorder presenter;
+    constexpr double kRate = 1048576.0;  // 1 MiB/s, 60 MiB a minute
+    struct Case {
+        std::uintmax_t freeBytes;
+        double rate;
+        bool warns;
+    };
+    const Case cases[] = {
+        {600ull << 20, kRate, false},
+        {(600ull << 20) - 1, kRate, true},
+        {0, kRate, true},
+        {60ull << 30, kRate, false},
+        {0, 0.0, false},
+        {1, -5.0, false},
+        {100, std::nan(""), false},
+        {300ull << 20, kRate, true},
+    };
+    for (const Case& c : cases) {
+        presenter->Clear();
+        EXPECT_EQ(marivane::CheckRecordingTimeLeft(c.freeBytes, c.rate), c.warns)
+            << c.freeBytes << " " << c.rate;
+        EXPECT_EQ(presenter->Size(), c.warns ? 1u : 0u);
+    }
+    presenter->Clear();
+    marivane::CheckRecordingTimeLeft(300ull << 20, kRate);
+    ASSERT_EQ(presenter->Size(), 1u);
+    EXPECT_EQ(presenter->Shown()[0].text,
+              "The free hard disk space holds only about 5.0 minutes of recording (300.0 MB free, 60.0 MB "
+              "recorded per minute)!");
+    EXPECT_EQ(presenter->Shown()[0].boxType, 0x30u);
 }
 
 }  // namespace

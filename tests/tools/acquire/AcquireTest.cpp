@@ -136,6 +136,28 @@ TEST_F(Acquire, ExitStatusesForProjectsItCannotUse) {
         EXPECT_NE(e.path().extension(), ".mbm") << e.path();
 }
 
+// A project that opens but lacks what a survey needs is refused with status 1, as the README says,
+// naming what is missing; nothing runs.
+TEST_F(Acquire, ExitsOneWhenAPartOfTheProjectIsMissing) {
+    struct Case {
+        const char* remove;  // in the project folder
+        const char* named;   // in the message
+    };
+    const Case cases[] = {{"Part.ini", "settings file"},
+                          {"Part.flst", "file list"},
+                          {"Track Line Files", "track folder"},
+                          {"Multibeam Files", "raw data folder"}};
+    for (const Case& c : cases) {
+        const fs::path ngn = CreateProject("Part");
+        fs::remove_all(dir_ / "data" / "Part" / c.remove);
+        const auto r = RunAcquire({ngn.string(), "--record", "--seconds", "0.2"});
+        EXPECT_EQ(r.status, acquire::kExitFailed) << c.remove << "\n" << r.out << r.err;
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << c.remove << "\n" << r.err;
+        EXPECT_NE(r.out.find("cannot be loaded"), std::string::npos) << r.out;
+        fs::remove_all(dir_ / "data" / "Part");
+    }
+}
+
 TEST_F(Acquire, WithoutASonarItRunsItsTimeAndWritesNothing) {
     const fs::path ngn = CreateProject("Quiet");
     auto listener = platform::ListeningSocket::Listen("127.0.0.1", 0, 1);

@@ -110,6 +110,7 @@ class PanesTest : public QObject {
 
     void statusBarHasEightPanesOfTheirWidths();
     void panesShowTheNormalAlarmAndConnectedLooks();
+    void recordingAlarmHoldsPaneZeroUntilItEnds();
     void silentStreamBlinksAcrossMidnight();
     void alarmPageEnablesTheChoicesWithTheQualityCheck();
     void okStoresThePageInTheRecordAndTheSettingsFile();
@@ -215,6 +216,34 @@ void PanesTest::panesShowTheNormalAlarmAndConnectedLooks() {
     panes.Show(marivane::StatusPanes{});
     QCOMPARE(gnss->width(), wide);
     QCOMPARE(panes.Text(marivane::kPaneGnss), kNormal);
+}
+
+// The recording alarm takes pane 0 (the cursor position) in the alarm look, and the cursor's text
+// waits until the alarm is over; then the pane has its own colours back.
+void PanesTest::recordingAlarmHoldsPaneZeroUntilItEnds() {
+    QStatusBar bar;
+    StatusBarPanes panes(bar);
+    const QPalette own = panes.Label(0)->palette();
+    panes.SetText(0, QStringLiteral("500100.00, 3300050.00"));
+    marivane::StatusPanes shown;
+    shown.recording = marivane::RecordingAlarmPane(true);
+    panes.Show(shown);
+    const Look alarm = LookOf(panes, 0);
+    const Look expected = Expected(PaneLook::Alarm, QStringLiteral("Write failed: recording stopped"));
+    QCOMPARE(alarm.text, expected.text);
+    QCOMPARE(alarm.foreground, expected.foreground);
+    QCOMPARE(alarm.background, expected.background);
+    panes.SetText(0, QStringLiteral("500101.00, 3300051.00"));
+    QCOMPARE(panes.Text(0), expected.text);
+    panes.Show(shown);
+    QCOMPARE(panes.Text(0), expected.text);
+
+    panes.Show(marivane::StatusPanes{});
+    QCOMPARE(panes.Label(0)->palette().color(QPalette::Window), own.color(QPalette::Window));
+    QCOMPARE(panes.Label(0)->palette().color(QPalette::WindowText), own.color(QPalette::WindowText));
+    QCOMPARE(panes.Text(0), QString());
+    panes.SetText(0, QStringLiteral("500102.00, 3300052.00"));
+    QCOMPARE(panes.Text(0), QStringLiteral("500102.00, 3300052.00"));
 }
 
 void PanesTest::silentStreamBlinksAcrossMidnight() {
