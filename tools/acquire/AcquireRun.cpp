@@ -4,6 +4,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <iostream>
 #include <ostream>
 #include <system_error>
 #include <thread>
@@ -133,6 +134,10 @@ int Run(const Options& options, std::ostream& out, const std::atomic<bool>& stop
     }
     int status = kExitOk;
     std::uint64_t trackPoints = 0;
+    // The link's connections, losses and clock jumps, with their times, as they happen.
+    const auto reportLink = [&] {
+        for (const std::string& line : program.TakeLinkReports()) std::cerr << "acquire: " << line << "\n";
+    };
     // No chart here: the track points are counted and let go.
     const auto drain = [&] {
         sink.pingsWaiting.store(false);
@@ -168,12 +173,14 @@ int Run(const Options& options, std::ostream& out, const std::atomic<bool>& stop
             }
             if (sink.pingsWaiting.load())
                 drain();
+            reportLink();
             std::this_thread::sleep_for(10ms);
         }
     }
     drain();
     program.StopEverything();
     drain();
+    reportLink();
     const std::uint64_t soundings = program.SoundingsWritten();
 
     // Read after the stop: the receiving thread has ended.

@@ -308,18 +308,17 @@ TEST_F(Acquire, RecordsTheSimulatedStreamByteForByte) {
     EXPECT_EQ(raw.size(), 1832 + n);
 
     // Each recorded packet is the next packet of the stream the framer accepts (good, duplicate or
-    // flag 0), byte for byte; none is missing except those at risk after a bad tail; flag 1 never.
+    // flag 0), byte for byte; none is missing, bad tails notwithstanding; flag 1 never.
     const std::string stream = ReadFile(dir_ / "stream.mbm");
     const std::vector<Item> items = ReadManifest(dir_ / "stream.txt");
     ASSERT_FALSE(items.empty());
     const testsupport::StreamMatch match = testsupport::MatchRecordedPackets(stream, items, raw, recorded);
     const bool matched = match.matched;
-    const std::size_t flag1Skipped = match.flag1Skipped, atRiskMissing = match.atRiskMissing;
+    const std::size_t flag1Skipped = match.flag1Skipped;
     EXPECT_TRUE(matched) << "the raw file is not the simulator's stream";
     EXPECT_GT(flag1Skipped, 0u) << "no flag 1 packet went by while recording";
     RecordProperty("recorded_packets", static_cast<int>(recorded.size()));
     RecordProperty("recorded_bytes", static_cast<int>(n));
-    RecordProperty("at_risk_missing", static_cast<int>(atRiskMissing));
 
     // Track file: about one record per second of the sonar's time while recording.
     const std::string track = ReadFile(tracks[0]);
