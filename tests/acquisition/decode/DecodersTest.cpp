@@ -173,8 +173,9 @@ TEST_F(DecodersTest, ANewConnectionForgetsLastTimesAndAClockThatWentBackIsReport
     EXPECT_EQ(taken[0].kind, marivane::LinkReport::Kind::ClockBack);
     EXPECT_DOUBLE_EQ(taken[0].from, kNoon + 3630.0);
     EXPECT_DOUBLE_EQ(taken[0].to, kNoon);
-    EXPECT_EQ(marivane::LinkReportText(taken[0], true),
-              "14:05:09 Sonar clock went back 3630.000 s, from 2024-03-01 13:00:30.000 to 2024-03-01 12:00:00.000");
+    EXPECT_EQ(
+        marivane::LinkReportText(taken[0], true),
+        "14:05:09 Sonar clock went back 3630.000 s, from 2024-03-01 13:00:30.000 to 2024-03-01 12:00:00.000");
 
     // Packets up to a second late are not a clock going back; a new survey forgets the newest times.
     EXPECT_TRUE(Accepted(Heading(At(0, 500000), 30.0f)));

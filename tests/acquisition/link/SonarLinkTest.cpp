@@ -259,7 +259,8 @@ TEST_F(SonarLinkTest, KeepAliveNoticesALostSonarAndTheLinkReconnectsWhenItReturn
     EXPECT_EQ(link.Connections(), 2u);
     for (const auto& r : reports) EXPECT_EQ(r.endpoint, At(spare.Port()));
     const std::string port = std::to_string(spare.Port());
-    EXPECT_EQ(marivane::LinkReportText(reports[1], true), "10:20:30 Sonar link to 127.0.0.1:" + port + " lost; reconnecting");
+    EXPECT_EQ(marivane::LinkReportText(reports[1], true),
+              "10:20:30 Sonar link to 127.0.0.1:" + port + " lost; reconnecting");
     EXPECT_EQ(marivane::LinkReportText(reports[2], true),
               "10:20:30 Sonar reconnected at 127.0.0.1:" + port +
                   " (connection 2); decoding and ping processing start afresh");
