@@ -268,6 +268,11 @@ TEST_F(Acquire, RecordsTheSimulatedStreamByteForByte) {
     const auto r = RunAcquire({ngn.string(), "--record", "--seconds", "8"});
     sim.Kill();
     ASSERT_EQ(r.status, acquire::kExitOk) << r.out << r.err;
+    // The connection is said on standard error with its time.
+    EXPECT_TRUE(
+        std::regex_search(r.err, std::regex(R"(acquire: \d\d:\d\d:\d\d Sonar connected at 127\.0\.0\.1:)" +
+                                            std::to_string(port) + "\n")))
+        << r.err;
     std::smatch m;
     ASSERT_TRUE(std::regex_search(r.out, m, std::regex(R"(pings positioned ([0-9]+))"))) << r.out;
     EXPECT_GT(std::stoi(m[1]), 10) << r.out;
