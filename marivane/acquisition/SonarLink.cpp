@@ -134,15 +134,17 @@ void SonarLink::ConnectLoop() {
             break;  // stop
         if (ConnectOnce()) {
             connect_.run.Reset();
-            connected_.store(true);
-            if (hooks_.stampAll)
-                hooks_.stampAll(platform::SecondsOfDay(clock_.LocalNow()));
+            // Said before the receive thread may read, so that nothing learnt from the new stream is
+            // reported ahead of the connection.
             platform::Endpoint peer;
             {
                 std::lock_guard socket(socketMutex_);
                 peer = peer_;
             }
             Report(LinkReport::Kind::Connected, peer);
+            connected_.store(true);
+            if (hooks_.stampAll)
+                hooks_.stampAll(platform::SecondsOfDay(clock_.LocalNow()));
         }
         if (connect_.stop.Wait(kAttemptInterval))
             break;
