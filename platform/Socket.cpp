@@ -2,8 +2,10 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -96,6 +98,13 @@ bool Socket::SetNonBlocking(bool on) {
 bool Socket::SetReceiveBufferSize(int bytes) {
     return Valid() && SetIntOption(fd_, SOL_SOCKET, SO_RCVBUF, bytes);
 }
+std::optional<std::size_t> Socket::UnacknowledgedBytes() const {
+    int bytes = 0;
+    if (fd_ < 0 || ::ioctl(fd_, SIOCOUTQ, &bytes) != 0 || bytes < 0)
+        return std::nullopt;
+    return static_cast<std::size_t>(bytes);
+}
+
 bool Socket::SetSendBufferSize(int bytes) {
     return Valid() && SetIntOption(fd_, SOL_SOCKET, SO_SNDBUF, bytes);
 }

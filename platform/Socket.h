@@ -86,6 +86,10 @@ class Socket {
     int TakePendingError() const;
     // The local port the socket is bound to, if any.
     std::optional<std::uint16_t> LocalPort() const;
+    // Bytes written into a connected socket that the peer's side has not acknowledged yet (Linux
+    // SIOCOUTQ); still right after the connection was reset, until the socket is shut down or closed.
+    // Nothing when it cannot be told.
+    std::optional<std::size_t> UnacknowledgedBytes() const;
 
     // Switches the socket to non-blocking mode and connects. An attempt that is still in progress is
     // waited for as `wait` says. A socket that turns writable counts as connected unless it is also

@@ -114,8 +114,21 @@ void TcpServer::AcceptOnce() {
         options_.onFault(TcpServerFault::ClientBufferFailed, error);
 }
 
+std::optional<std::size_t> TcpServer::UnacknowledgedAtDrop(std::uint64_t client) const {
+    std::lock_guard lock(clientMutex_);
+    for (const Drop& d : drops_) {
+        if (d.client == client)
+            return d.unacknowledged;
+    }
+    return std::nullopt;
+}
+
 void TcpServer::DropClientLocked() {
     if (client_.Valid()) {
+        // Asked before the shutdown, whose end-of-stream mark counts as one more unacknowledged byte.
+        if (drops_.size() == kDropsKept)
+            drops_.erase(drops_.begin());
+        drops_.push_back({accepted_.load(), client_.UnacknowledgedBytes()});
         client_.Shutdown(ShutdownHow::Both);
         client_.Close();
     }

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
@@ -84,6 +85,12 @@ class TcpServer {
     bool ClientConnected() const;
     // How many accepted clients replaced an earlier one or a vacant place, since construction.
     std::uint64_t ClientsAccepted() const { return accepted_.load(); }
+    // For client number `client` (its ClientsAccepted() count) once it was dropped, however that
+    // happened: the bytes its connection had not had acknowledged then (see
+    // Socket::UnacknowledgedBytes). Nothing when unknown, when the client is not among the last
+    // kDropsKept dropped, or not dropped yet.
+    static constexpr std::size_t kDropsKept = 8;
+    std::optional<std::size_t> UnacknowledgedAtDrop(std::uint64_t client) const;
 
     // Sends one whole message to the client; see SendResult.
     SendResult Send(std::span<const std::uint8_t> message);
@@ -119,6 +126,11 @@ class TcpServer {
     mutable std::mutex clientMutex_;
     Socket client_;                      // under clientMutex_
     std::vector<std::uint8_t> pending_;  // unsent bytes of the last message, under clientMutex_
+    struct Drop {
+        std::uint64_t client = 0;
+        std::optional<std::size_t> unacknowledged;
+    };
+    std::vector<Drop> drops_;  // the last kDropsKept, oldest first, under clientMutex_
     std::atomic<bool> connected_{false};
     std::atomic<std::uint64_t> accepted_{0};
 

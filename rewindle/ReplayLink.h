@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "platform/TcpServer.h"
@@ -19,6 +20,9 @@ class ReplayLink {
     virtual bool ClientConnected() const = 0;
     // Counts every client taken in; a change means the client (and the bytes it was owed) changed.
     virtual std::uint64_t ClientsAccepted() const = 0;
+    // For client number `client` (a ClientsAccepted() count) once it was dropped: the bytes handed
+    // to its connection that its side had not acknowledged. Nothing when that cannot be told.
+    virtual std::optional<std::size_t> UnacknowledgedAtDrop(std::uint64_t client) const = 0;
     virtual platform::SendResult Send(std::span<const std::uint8_t> message) = 0;
     virtual platform::SendResult Flush() = 0;
     // Bytes of the last message that the server still holds for the current client.

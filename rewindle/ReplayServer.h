@@ -38,6 +38,9 @@ class ReplayServer final : public ReplayLink {
 
     bool ClientConnected() const override { return server_.ClientConnected(); }
     std::uint64_t ClientsAccepted() const override { return server_.ClientsAccepted(); }
+    std::optional<std::size_t> UnacknowledgedAtDrop(std::uint64_t client) const override {
+        return server_.UnacknowledgedAtDrop(client);
+    }
     platform::SendResult Send(std::span<const std::uint8_t> message) override {
         return server_.Send(message);
     }

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "marivane/acquisition/PacketFormat.h"
+#include "platform/Binary.h"
 #include "platform/NumberText.h"
 #include "rewindle/ReplayMessages.h"
 
@@ -23,7 +25,18 @@ ReplayControls ControlsFor(ReplayState state, int level) {
     return c;
 }
 
-ReplaySession::ReplaySession(ReplayLink& link) : link_(link), generation_(link.ClientsAccepted()) {}
+std::string ClientDropText(const ClientDrop& drop, bool english) {
+    const std::string missed = std::to_string(drop.mayHaveMissed);
+    const std::string at = std::to_string(drop.resumeAt);
+    if (english) {
+        return "Marivane dropped: it may have missed " + missed + " bytes" +
+               (drop.counted ? "" : " (all it was sent)") + "; the next connection starts at byte " + at;
+    }
+    return "Marivane连接断开：可能漏收 " + missed + " 字节" + (drop.counted ? "" : "（已发送的全部）") +
+           "；下次连接从第 " + at + " 字节开始";
+}
+
+ReplaySession::ReplaySession(ReplayLink& link) : link_(link) {}
 
 bool ReplaySession::OpenFile(std::string_view pathText) {
     if (pathText.empty()) {
@@ -40,6 +53,8 @@ bool ReplaySession::OpenFile(std::string_view pathText) {
     }
     position_ = 0;
     inServer_ = 0;
+    handedClient_ = 0;
+    clientStart_ = 0;
     if (!file_.Open(path)) {
         Show(kMsgOpenFailed);
         return false;
@@ -68,6 +83,8 @@ void ReplaySession::Stop() {
     // itself starts over.
     position_ = 0;
     inServer_ = 0;
+    handedClient_ = 0;
+    clientStart_ = 0;
     state_ = ReplayState::Stopped;
     autoStart_ = false;
 }
@@ -89,6 +106,8 @@ std::string ReplaySession::ProgressText() const {
 bool ReplaySession::StatusTick() {
     if (link_.ClientConnected() && link_.Probe() == ProbeResult::Gone)
         link_.Restart();
+    if (HandedClientGone())
+        RewindForLostClient(position_ - inServer_);
     return link_.ClientConnected();
 }
 
@@ -96,19 +115,62 @@ bool ReplaySession::FinishClient(std::chrono::milliseconds timeout) {
     return link_.CloseClientGracefully(timeout);
 }
 
-void ReplaySession::TakeBackDroppedBytes(std::uint64_t accepted) {
-    // The server holds unsent bytes for one client only: when that client was replaced or closed since
-    // the last tick, they were dropped with it and have to be read again for the next one. Nothing has
-    // gone to the new client yet, since only the send tick sends.
-    if (inServer_ > 0 && (accepted != generation_ || link_.PendingBytes() < inServer_)) {
-        position_ -= inServer_;
-        inServer_ = 0;
+bool ReplaySession::HandedClientGone() const {
+    return handedClient_ != 0 && (link_.ClientsAccepted() != handedClient_ || !link_.ClientConnected());
+}
+
+void ReplaySession::NoteHanded() {
+    if (handedClient_ == 0)
+        handedClient_ = link_.ClientsAccepted();
+}
+
+std::uint64_t ReplaySession::PacketStartAtOrBefore(std::uint64_t offset) const {
+    namespace pk = marivane::packet;
+    const std::uint64_t from = offset > kPacketSearchWindow ? offset - kPacketSearchWindow : 0;
+    std::vector<std::uint8_t> window(static_cast<std::size_t>(offset - from) + pk::kHeaderSize);
+    std::size_t got = 0;
+    while (got < window.size()) {
+        const ReadResult r = file_.ReadAt(from + got, std::span(window).subspan(got));
+        if (r.status != ReadStatus::Ok)
+            break;
+        got += r.bytes;
     }
+    // The last header at or before `offset`: the packet holding `offset` starts there if it reaches
+    // past it.
+    for (std::size_t at = static_cast<std::size_t>(offset - from) + 1; at-- > 0;) {
+        if (at + pk::kHeaderSize > got)
+            continue;
+        const std::uint8_t* p = window.data() + at;
+        if (platform::LoadLE<std::uint32_t>(p + pk::kOffMagic) != pk::kMagic ||
+            platform::LoadLE<std::uint16_t>(p + pk::kOffHeaderLength) != pk::kHeaderLength ||
+            platform::LoadLE<std::uint16_t>(p + pk::kOffVersion) != pk::kVersion) {
+            continue;
+        }
+        const std::uint64_t length = platform::LoadLE<std::uint32_t>(p + pk::kOffLength);
+        return from + at + length > offset ? from + at : offset;
+    }
+    return offset;
+}
+
+void ReplaySession::RewindForLostClient(std::uint64_t handed) {
+    inServer_ = 0;
+    if (handedClient_ == 0 || handed <= clientStart_) {
+        position_ = handed;
+        handedClient_ = 0;
+        clientStart_ = position_;
+        return;
+    }
+    const std::uint64_t got = handed - clientStart_;
+    const std::optional<std::size_t> unacknowledged = link_.UnacknowledgedAtDrop(handedClient_);
+    const std::uint64_t missed = unacknowledged ? std::min<std::uint64_t>(*unacknowledged, got) : got;
+    position_ = PacketStartAtOrBefore(handed - missed);
+    drop_ = ClientDrop{missed, unacknowledged.has_value(), position_};
+    handedClient_ = 0;
+    clientStart_ = position_;
 }
 
 void ReplaySession::LoseClient() {
-    position_ -= inServer_;
-    inServer_ = 0;
+    RewindForLostClient(position_ - inServer_);
     link_.Restart();
 }
 
@@ -128,8 +190,7 @@ ReplaySession::Step ReplaySession::Exchange() {
                 inServer_ = std::min(inServer_, link_.PendingBytes());
                 return Step::Waiting;
             case SendResult::NoClient:
-                position_ -= inServer_;
-                inServer_ = 0;
+                RewindForLostClient(position_ - inServer_);
                 return Step::Lost;
             case SendResult::Failed:
                 LoseClient();
@@ -146,15 +207,18 @@ ReplaySession::Step ReplaySession::Exchange() {
 
     switch (link_.Send({buffer_.data(), read.bytes})) {
         case SendResult::Sent:
+            NoteHanded();
             position_ += read.bytes;
             return Step::Sent;
         case SendResult::Pending:
+            NoteHanded();
             position_ += read.bytes;
             inServer_ = std::min(link_.PendingBytes(), read.bytes);
             return Step::Sent;
         case SendResult::Busy:
             return Step::Waiting;  // nothing was taken: the same bytes are read again next time
         case SendResult::NoClient:
+            RewindForLostClient(position_ - inServer_);
             return Step::Lost;
         case SendResult::Failed:
             LoseClient();  // nothing was taken: the chunk goes to the next client
@@ -171,22 +235,24 @@ TickOutcome ReplaySession::SendTick() {
     if (state_ != ReplayState::Sending || !file_.IsOpen() || !link_.ClientConnected())
         return TickOutcome::Idle;
 
+    // The client handed bytes at an earlier tick may have been replaced or closed since.
+    if (HandedClientGone())
+        RewindForLostClient(position_ - inServer_);
     const std::uint64_t accepted = link_.ClientsAccepted();
-    TakeBackDroppedBytes(accepted);
     const std::uint64_t surelyHanded = position_ - inServer_;
+    const std::uint64_t clientBefore = handedClient_;
     const Step step = Exchange();
 
     if (link_.ClientsAccepted() != accepted) {
         // A client came in while this tick was sending: whether its bytes reached the client before it
         // or the new one cannot be told. The new one is let go (it connects again), and the next client
-        // gets everything from the last byte surely handed over, so that its stream has no gap.
-        position_ = surelyHanded;
-        inServer_ = 0;
+        // starts where nothing the one before may have missed is skipped, counting only the bytes
+        // surely handed to that one.
+        handedClient_ = clientBefore;
+        RewindForLostClient(surelyHanded);
         link_.Restart();
-        generation_ = link_.ClientsAccepted();
         return TickOutcome::Lost;
     }
-    generation_ = accepted;
 
     switch (step) {
         case Step::Idle:

@@ -7,13 +7,21 @@
 // next tick, and the rest of a chunk it takes in part waits in the server and goes out before anything
 // newer. The file position counts every byte read; the progress counts only the bytes handed to the
 // socket (the position less what waits in the server). Only a real socket error, or a client that
-// closed, restarts the server; the bytes it did not take go to the next client first.
+// closed, restarts the server.
+//
+// When a client is dropped, bytes already handed to its socket may never have reached it: the next
+// client starts at the start of the packet holding the first byte that the old connection had not
+// had acknowledged (or at that byte when it lies between packets), so nothing the old client could
+// not have received is skipped; some bytes may go out twice. Bytes a client's side acknowledged but
+// the client never read cannot be sent again by any server.
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "rewindle/ReplayFile.h"
@@ -35,6 +43,23 @@ struct ReplayControls {
 };
 
 ReplayControls ControlsFor(ReplayState state, int level);
+
+// A client dropped after it was handed bytes.
+struct ClientDrop {
+    std::uint64_t mayHaveMissed = 0;  // bytes handed to it that its side had not acknowledged
+    bool counted = true;              // false: that could not be told, so all it was handed counts
+    std::uint64_t resumeAt = 0;       // where the next client starts in the file (a packet start)
+    friend bool operator==(const ClientDrop&, const ClientDrop&) = default;
+};
+
+// "Marivane dropped: it may have missed N bytes; the next connection starts at byte P", in English
+// or Chinese.
+std::string ClientDropText(const ClientDrop& drop, bool english);
+
+// Where a resumed stream starts: the start of the packet that holds byte `offset` of `file`, found
+// among the packets that begin at most kPacketSearchWindow bytes before it; `offset` itself when it
+// lies between packets or no packet starts within that reach.
+inline constexpr std::size_t kPacketSearchWindow = 1 << 20;
 
 enum class TickOutcome {
     Idle,        // not sending, or no client or no file: nothing happened
@@ -82,6 +107,9 @@ class ReplaySession {
     // client that closed or failed restarts the server. True when a client is connected afterwards.
     bool StatusTick();
 
+    // The last client dropped after it was handed bytes, once (the status line and the log say it).
+    std::optional<ClientDrop> TakeClientDrop() { return std::exchange(drop_, std::nullopt); }
+
     // The next byte of the file to read, and the bytes handed to the socket so far.
     std::uint64_t Position() const { return position_; }
     std::uint64_t HandedBytes() const { return position_ - inServer_; }
@@ -99,17 +127,24 @@ class ReplaySession {
     enum class Step { Idle, Sent, Waiting, Lost, AtEnd, ReadError };
 
     Step Exchange();
-    void TakeBackDroppedBytes(std::uint64_t accepted);
+    // The client that was handed [clientStart_, handed) is gone: the next one starts where nothing it
+    // may have missed is skipped.
+    void RewindForLostClient(std::uint64_t handed);
+    bool HandedClientGone() const;
     void LoseClient();
+    void NoteHanded();
+    std::uint64_t PacketStartAtOrBefore(std::uint64_t offset) const;
 
     ReplayLink& link_;
     ReplayFile file_;
     ReplayState state_ = ReplayState::Stopped;
     int level_ = kInitialLevel;
     bool autoStart_ = false;
-    std::uint64_t position_ = 0;    // the next byte to read
-    std::size_t inServer_ = 0;      // bytes before position_ the server still holds for the client
-    std::uint64_t generation_ = 0;  // ClientsAccepted() when inServer_ was last known right
+    std::uint64_t position_ = 0;      // the next byte to read
+    std::size_t inServer_ = 0;        // bytes before position_ the server still holds for the client
+    std::uint64_t handedClient_ = 0;  // the client (ClientsAccepted()) bytes went to since clientStart_
+    std::uint64_t clientStart_ = 0;   // the file position at which that client's bytes began
+    std::optional<ClientDrop> drop_;
     std::vector<std::uint8_t> buffer_;
 };
 

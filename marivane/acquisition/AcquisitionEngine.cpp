@@ -9,12 +9,16 @@ void AcquisitionEngine::ClearForStart(const platform::Clock& clock) {
     workingFix = GnssFix{};
     currentAttitude.Set(AttitudeSample{});
     currentHeading.Set(0.0);
+    ClearInputQueues();
+    fixHistory.With([](auto& h) { h.clear(); });
+    startTime.Set(static_cast<double>(LocalSecondsOfDay(clock)));
+}
+
+void AcquisitionEngine::ClearInputQueues() {
     positionInput.With([](auto& q) { q.clear(); });
     attitudeInput.With([](auto& q) { q.clear(); });
     headingInput.With([](auto& q) { q.clear(); });
     pingInput.With([](auto& q) { q.clear(); });
-    fixHistory.With([](auto& h) { h.clear(); });
-    startTime.Set(static_cast<double>(LocalSecondsOfDay(clock)));
 }
 
 void AcquisitionEngine::AppendFix(const GnssFix& fix) {

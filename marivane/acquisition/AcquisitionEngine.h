@@ -45,6 +45,9 @@ class AcquisitionEngine {
     // histories and pending pings at the same moment.
     void ClearForStart(const platform::Clock& clock = platform::SystemClock());
 
+    // Empties the four input queues (also on every new connection to the sonar).
+    void ClearInputQueues();
+
     // Appends a fix to the history, removing the oldest beyond kFixHistoryLength.
     void AppendFix(const GnssFix& fix);
 

@@ -23,12 +23,21 @@ AcquisitionPipeline::AcquisitionPipeline(AcquisitionEngine& engine,
                     engine_.surveyState.Set(surveying ? SurveyState::Surveying() : SurveyState::Idle());
                 },
                 [this](std::uint32_t now) { engine_.StampAll(now); },
+                [this] { StartConnection(); },
+                [this](const LinkReport& report) { reports_.Add(report); },
             }),
       results_(engine) {
     decoders_.SetPingProcessor(&processing_);
     decoders_.SetTrackRecorder(&track_);
     raw_.SetFault(&engine_.recordingFault);
     track_.SetFault(&engine_.recordingFault);
+    decoders_.SetLinkReports(&reports_);
+}
+
+void AcquisitionPipeline::StartConnection() {
+    decoders_.StartConnection();
+    engine_.ClearInputQueues();
+    processing_.Clear();
 }
 
 void AcquisitionPipeline::ClearForStart() {

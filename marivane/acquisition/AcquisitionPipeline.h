@@ -34,6 +34,10 @@ class AcquisitionPipeline {
     // the processing's histories and pending pings, and the decoders' last accepted times (so that a
     // replay of an older recording after a newer one is not taken for retransmissions).
     void ClearForStart();
+    // What a new connection starts without, on the receive thread before its first byte is framed:
+    // the sonar may have restarted with its clock set back, so the decoders' last accepted times,
+    // the input queues and the processing's histories and pending pings are forgotten, as at a start.
+    void StartConnection();
 
     AcquisitionEngine& Engine() { return engine_; }
     SoundVelocity& Sound() { return sound_; }
@@ -44,6 +48,8 @@ class AcquisitionPipeline {
     TrackRecorder& Track() { return track_; }
     SonarLink& Link() { return link_; }
     ProcessedPingHandler& Results() { return results_; }
+    // The link's connections, losses and clock jumps, for the user-interface thread to show.
+    LinkReports& Reports() { return reports_; }
 
     // Feeds recorded bytes through the framer as the receiving thread would (for tools and tests
     // that read files). `continuing` false starts a new stream. Returns what stays buffered.
@@ -52,6 +58,7 @@ class AcquisitionPipeline {
   private:
     AcquisitionEngine& engine_;
     const platform::Clock& clock_;
+    LinkReports reports_;
     SoundVelocity sound_;
     PingProcessing processing_;
     RawRecorder raw_;

@@ -11,6 +11,7 @@
 #include "geodesy/CoordinateCal.h"
 #include "marivane/acquisition/AcquisitionEngine.h"
 #include "marivane/acquisition/BeamAngleTables.h"
+#include "marivane/acquisition/LinkReport.h"
 #include "marivane/acquisition/PacketDispatch.h"
 #include "marivane/acquisition/PacketFields.h"
 #include "marivane/acquisition/PacketFormat.h"
@@ -59,6 +60,23 @@ bool Decoders::Decode(std::span<const std::uint8_t> packet) {
     return packet::DispatchPacket(packet, *this);
 }
 
+void Decoders::NoteTime(Stream stream, double t) {
+    double& newest = newest_[stream];
+    if (newest > 0.0 && t < newest - kClockBackReport) {
+        if (reports_ != nullptr) {
+            LinkReport report;
+            report.kind = LinkReport::Kind::ClockBack;
+            report.at = clock_.LocalNow();
+            report.from = newest;
+            report.to = t;
+            reports_->Add(report);
+        }
+        newest_ = {};
+    }
+    if (t > newest)
+        newest = t;
+}
+
 void Decoders::QueuePing(double time) {
     if (time <= kMinQueuedTime)
         return;
@@ -82,6 +100,7 @@ bool Decoders::DecodePing(std::span<const std::uint8_t> packet, std::uint8_t hea
     if (!packet::PingClockValid(clock))
         return false;
     const double t = clock.Epoch();
+    NoteTime(head == 0 ? kPing0 : kPing1, t);
     if (t - last_.ping[head] < kDuplicateInterval)
         return false;
     last_.ping[head] = t;
@@ -128,6 +147,7 @@ bool Decoders::DecodeShortPing(std::span<const std::uint8_t> packet) {
     if (!packet::PingClockValid(clock))
         return false;
     const double t = clock.Epoch();
+    NoteTime(kPing0, t);
     if (t - last_.ping[0] < kDuplicateInterval)
         return false;
 
@@ -169,6 +189,7 @@ bool Decoders::DecodeGnss(std::span<const std::uint8_t> packet) {
     const std::uint8_t* p = packet.data();
     const packet::PacketClock clock = ReadClock(p, f::kYear, f::kMicroseconds);
     const double t = clock.Epoch();
+    NoteTime(kFix, t);
     if (t - last_.fix < kDuplicateInterval)
         return false;
     last_.fix = t;  // also for a fix rejected below
@@ -231,6 +252,7 @@ bool Decoders::DecodeHeading(std::span<const std::uint8_t> packet) {
         return false;
     const std::uint8_t* p = packet.data();
     const double t = ReadClock(p, f::kYear, f::kMicroseconds).Epoch();
+    NoteTime(kHeading, t);
     if (t - last_.heading < kDuplicateInterval)
         return false;
     const double heading = packet::ReadHeading(p);
@@ -250,6 +272,7 @@ bool Decoders::DecodeAttitude(std::span<const std::uint8_t> packet) {
         return false;
     const std::uint8_t* p = packet.data();
     const double t = ReadClock(p, f::kYear, f::kMicroseconds).Epoch();
+    NoteTime(kAttitude, t);
     if (t - last_.attitude < kDuplicateInterval)
         return false;
     const packet::AttitudeFields attitude = packet::ReadAttitude(p);
@@ -270,10 +293,12 @@ bool Decoders::DecodeTime(std::span<const std::uint8_t> packet) {
         return false;
     const packet::PacketClock c = ReadClock(packet.data(), f::kYear, f::kMicroseconds);
     const double t = c.Epoch();
-    const bool accepted = t - last_.timeSignal >= kDuplicateInterval && c.year >= 2010 && c.year <= 3017 &&
-                          c.month >= 1 && c.month <= 12 && c.day >= 1 && c.day <= 31 && c.hour <= 24 &&
-                          c.minute <= 60 && c.second <= 60;
-    if (!accepted)
+    const bool dateValid = c.year >= 2010 && c.year <= 3017 && c.month >= 1 && c.month <= 12 && c.day >= 1 &&
+                           c.day <= 31 && c.hour <= 24 && c.minute <= 60 && c.second <= 60;
+    if (!dateValid)
+        return false;
+    NoteTime(kTimeSignal, t);
+    if (t - last_.timeSignal < kDuplicateInterval)
         return false;
     const std::uint32_t now = LocalSecondsOfDay(clock_);
     engine_.stamps.With([&](LastSeenStamps& s) { s.timeSignal = now; });

@@ -7,6 +7,7 @@
 // Packets come from the network: every read is checked against the packet's length, and a packet
 // too short for its fields is rejected before anything changes.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -22,6 +23,7 @@ class CCoordinateCal;
 namespace marivane {
 
 class AcquisitionEngine;
+class LinkReports;
 class PingProcessor;
 class TrackRecorder;
 
@@ -49,6 +51,8 @@ class Decoders final : public PacketDecoder {
     // (only while it is open). Either may be null.
     void SetPingProcessor(PingProcessor* processor) { processor_ = processor; }
     void SetTrackRecorder(TrackRecorder* track) { track_ = track; }
+    // Where a sonar clock that went back is reported; may be null.
+    void SetLinkReports(LinkReports* reports) { reports_ = reports; }
 
     // Dispatches by the type at offset 20. Types without a decoder are accepted as they are.
     bool Decode(std::span<const std::uint8_t> packet) override;
@@ -61,11 +65,25 @@ class Decoders final : public PacketDecoder {
     bool DecodeTime(std::span<const std::uint8_t> packet);                     // 5000
 
     const LastTimes& Last() const { return last_; }
-    // Forgets every last time, so the next packet of each stream is accepted whatever its time.
-    void ForgetLastTimes() { last_ = LastTimes{}; }
+    // Forgets every last time, so the next packet of each stream is accepted whatever its time (a
+    // new survey).
+    void ForgetLastTimes() {
+        last_ = LastTimes{};
+        newest_ = {};
+    }
+    // A new connection to the sonar, which may have restarted with its clock set back: the last
+    // accepted times are forgotten so that its packets are not taken for retransmissions, while the
+    // newest time of each stream is kept, so that a clock that went back is reported.
+    void StartConnection() { last_ = LastTimes{}; }
 
   private:
     void QueuePing(double time);
+    // Streams whose newest times are watched for a clock that goes back.
+    enum Stream : std::size_t { kPing0, kPing1, kFix, kHeading, kAttitude, kTimeSignal, kStreams };
+    // Reports a time more than kClockBackReport before the newest of its stream, once per jump: the
+    // other streams' newest times are forgotten with it, so their own first packets after the jump
+    // do not report it again.
+    void NoteTime(Stream stream, double t);
 
     AcquisitionEngine& engine_;
     const geodesy::CCoordinateCal& coordinates_;
@@ -73,7 +91,9 @@ class Decoders final : public PacketDecoder {
     const platform::Clock& clock_;
     PingProcessor* processor_ = nullptr;
     TrackRecorder* track_ = nullptr;
+    LinkReports* reports_ = nullptr;
     LastTimes last_;
+    std::array<double, kStreams> newest_{};
 };
 
 }  // namespace marivane

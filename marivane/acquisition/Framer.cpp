@@ -1,5 +1,6 @@
 #include "marivane/acquisition/Framer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "marivane/acquisition/PacketFormat.h"
@@ -39,9 +40,29 @@ FrameResult Framer::Frame(std::uint8_t* buffer, std::size_t fill, bool continuin
     return r;
 }
 
+void Framer::CountPassedOver(std::size_t bytes) {
+    const std::size_t dropped = std::min<std::size_t>(bytes, brokenLeft_);
+    brokenLeft_ -= dropped;
+    counters_.bytesDropped += dropped;
+    counters_.bytesSkipped += bytes - dropped;
+}
+
+void Framer::RejectBroken(std::size_t& begin, std::size_t claimed) {
+    // Only this packet is lost: whatever follows its first byte may hold good packets (the next one
+    // may even start inside it, when its length field was damaged), so the search starts again at
+    // the next byte. The bytes of the broken packet passed over by that search count as dropped.
+    ++counters_.brokenPackets;
+    synchronised_ = false;
+    brokenLeft_ = claimed - 1;
+    counters_.bytesDropped += 1;
+    begin += 1;
+}
+
 FrameResult Framer::FrameWindow(const std::uint8_t* buffer, std::size_t fill, bool continuing) {
-    if (!continuing)
+    if (!continuing) {
         synchronised_ = false;
+        brokenLeft_ = 0;
+    }
     unsigned status = synchronised_ ? kFrameHeaderFound : 0u;
     if (buffer == nullptr)
         fill = 0;
@@ -62,11 +83,12 @@ FrameResult Framer::FrameWindow(const std::uint8_t* buffer, std::size_t fill, bo
             }
             if (!found) {
                 const std::size_t keep = packet::kHeaderSize - 1;
-                counters_.bytesSkipped += fill - keep - begin;
+                CountPassedOver(fill - keep - begin);
                 begin = fill - keep;
                 break;
             }
-            counters_.bytesSkipped += at - begin;
+            CountPassedOver(at - begin);
+            brokenLeft_ = 0;  // a header inside a broken packet starts a packet of its own
             begin = at;
             length_ = LoadLE<std::uint32_t>(buffer + begin + packet::kOffLength);
             synchronised_ = true;
@@ -74,12 +96,10 @@ FrameResult Framer::FrameWindow(const std::uint8_t* buffer, std::size_t fill, bo
         }
 
         if (length_ < packet::kMinPacketLength || length_ > bufferSize_) {
-            // A length that cannot be a packet: handled like a wrong tail.
-            ++counters_.brokenPackets;
-            counters_.bytesDropped += fill - begin;
-            begin = fill;
-            synchronised_ = false;
-            break;
+            // A length that cannot be a packet: handled like a wrong tail, its header being all
+            // that is known of it.
+            RejectBroken(begin, packet::kHeaderSize);
+            continue;
         }
         if (fill - begin < length_)
             break;  // wait for the rest
@@ -94,10 +114,8 @@ FrameResult Framer::FrameWindow(const std::uint8_t* buffer, std::size_t fill, bo
             continue;
         }
         if (LoadLE<std::uint32_t>(p + length_ - packet::kTailSize) != packet::kTail) {
-            ++counters_.brokenPackets;
-            counters_.bytesDropped += fill - begin;
-            begin = fill;
-            break;
+            RejectBroken(begin, length_);
+            continue;
         }
         CountTaken(LoadLE<std::uint32_t>(p + packet::kOffType));
         if (recorder_ != nullptr && !recorder_->RecordPacket(p, length_))

@@ -35,6 +35,11 @@ void SonarLink::SetEndpoints(platform::Endpoint main, platform::Endpoint spare) 
 
 void SonarLink::StartAcquisition() {
     std::lock_guard control(controlMutex_);
+    if (!receive_.thread.joinable()) {
+        connections_.store(0);
+        std::lock_guard socket(socketMutex_);
+        socketConnection_ = 0;
+    }
     if (hooks_.clearAcquisitionState)
         hooks_.clearAcquisitionState(platform::SecondsOfDay(clock_.LocalNow()));
     if (hooks_.setSurveying)
@@ -93,8 +98,25 @@ bool SonarLink::SendKeepAlive() {
     if (sent.Ok() && sent.bytes == sizeof kKeepAlive)
         return true;
     connected_.store(false);
+    platform::Endpoint peer;
+    {
+        std::lock_guard socket(socketMutex_);
+        peer = peer_;
+    }
+    Report(LinkReport::Kind::Lost, peer);
     connect_.run.Set();
     return false;
+}
+
+void SonarLink::Report(LinkReport::Kind kind, const platform::Endpoint& endpoint) {
+    if (!hooks_.report)
+        return;
+    LinkReport report;
+    report.kind = kind;
+    report.at = clock_.LocalNow();
+    report.endpoint = endpoint;
+    report.connection = connections_.load();
+    hooks_.report(report);
 }
 
 void SonarLink::CloseSocketLocked() {
@@ -112,6 +134,14 @@ void SonarLink::ConnectLoop() {
             break;  // stop
         if (ConnectOnce()) {
             connect_.run.Reset();
+            // Said before the receive thread may read, so that nothing learnt from the new stream is
+            // reported ahead of the connection.
+            platform::Endpoint peer;
+            {
+                std::lock_guard socket(socketMutex_);
+                peer = peer_;
+            }
+            Report(LinkReport::Kind::Connected, peer);
             connected_.store(true);
             if (hooks_.stampAll)
                 hooks_.stampAll(platform::SecondsOfDay(clock_.LocalNow()));
@@ -145,15 +175,21 @@ bool SonarLink::ConnectOnce() {
     const bool connected =
         socket_.ConnectNonBlocking(target, wait).status == platform::ConnectStatus::Connected &&
         socket_.SetReceiveBufferSize(kSocketReceiveBuffer) && socket_.SetSendBufferSize(kSocketSendBuffer);
-    if (!connected)
+    if (!connected) {
         CloseSocketLocked();
-    return connected;
+        return false;
+    }
+    peer_ = target;
+    ++socketConnection_;
+    connections_.store(socketConnection_);
+    return true;
 }
 
 void SonarLink::ReceiveLoop() {
     std::memset(buffer_.get(), 0, kReceiveBufferSize);
     fill_ = 0;
     continuing_ = false;
+    receivingConnection_ = 0;
     for (;;) {
         const auto which = platform::Event::WaitAny({&receive_.stop, &receive_.run});
         if (which != std::size_t{1})
@@ -176,10 +212,25 @@ void SonarLink::ReceiveWhileRunning() {
         }
         if (connected_.load()) {
             platform::IoResult got;
+            bool newConnection = false;
             {
                 std::lock_guard socket(socketMutex_);
-                got = socket_.Receive(buffer_.get() + fill_,
-                                      std::min(kReceiveChunk, kReceiveBufferSize - fill_));
+                if (socketConnection_ != receivingConnection_) {
+                    receivingConnection_ = socketConnection_;
+                    newConnection = true;
+                } else {
+                    got = socket_.Receive(buffer_.get() + fill_,
+                                          std::min(kReceiveChunk, kReceiveBufferSize - fill_));
+                }
+            }
+            if (newConnection) {
+                // Nothing of the old stream can complete a packet of the new one, and the sonar may
+                // have restarted: its times and samples start again.
+                fill_ = 0;
+                continuing_ = false;
+                if (hooks_.startConnection)
+                    hooks_.startConnection();
+                continue;
             }
             if (got.status == platform::IoStatus::Ok) {
                 fill_ += got.bytes;

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <thread>
 
+#include "marivane/acquisition/LinkReport.h"
 #include "marivane/acquisition/PacketStream.h"
 #include "platform/Clock.h"
 #include "platform/Event.h"
@@ -33,6 +34,11 @@ struct SonarLinkHooks {
     // On every successful connection, from the connect thread: set all freshness stamps to `now`
     // (local seconds of day) and the GNSS quality to -1.
     std::function<void(std::uint32_t now)> stampAll;
+    // On the receive thread, before the first byte of every new connection is framed: the sonar
+    // may have restarted, so what was learnt from the old stream is forgotten.
+    std::function<void()> startConnection;
+    // A connection made or lost, from the thread that saw it.
+    std::function<void(const LinkReport&)> report;
 };
 
 class SonarLink {
@@ -71,6 +77,8 @@ class SonarLink {
     bool Running() const { return connect_.running.load() || receive_.running.load(); }
     // Connect attempts since construction, successful or not.
     std::uint64_t ConnectAttempts() const { return attempts_.load(); }
+    // Connections made since the survey last started.
+    std::uint64_t Connections() const { return connections_.load(); }
 
   private:
     // A worker thread with its events: run (manual reset) keeps it working, stop (auto reset) ends
@@ -88,6 +96,7 @@ class SonarLink {
     bool ConnectOnce();  // one attempt under the socket lock; true when connected
     void ReceiveLoop();
     void ReceiveWhileRunning();
+    void Report(LinkReport::Kind kind, const platform::Endpoint& endpoint);
     void CloseSocketLocked();  // caller holds socketMutex_
     void EndThreads();         // caller holds controlMutex_
     static void BeginThread(ThreadControl& control, std::function<void()> body);
@@ -106,13 +115,19 @@ class SonarLink {
     std::mutex messageMutex_;  // the keep-alive message lock, always taken before socketMutex_
     std::mutex socketMutex_;
     platform::Socket socket_;  // under socketMutex_
+    platform::Endpoint peer_;  // of socket_, under socketMutex_
+    // Counts the connections made (socket_ belongs to number socketConnection_), under socketMutex_;
+    // the receive thread compares it with the connection it last started on.
+    std::uint64_t socketConnection_ = 0;
     std::atomic<bool> connected_{false};
     std::atomic<std::uint64_t> attempts_{0};
+    std::atomic<std::uint64_t> connections_{0};
 
     // The receive buffer and its fill belong to the receive thread.
     std::unique_ptr<std::uint8_t[]> buffer_;
     std::size_t fill_ = 0;
     bool continuing_ = false;
+    std::uint64_t receivingConnection_ = 0;
 
     ThreadControl connect_;
     ThreadControl receive_;

@@ -118,6 +118,15 @@ void SurveyProgram::OnKeepAliveTimer() {
         lastKeepAlive_ = platform::SecondsOfDay(clock_.LocalNow());
 }
 
+std::vector<std::string> SurveyProgram::TakeLinkReports() {
+    std::vector<std::string> lines;
+    for (const LinkReport& report : pipeline_.Reports().Take())
+        lines.push_back(LinkReportText(report, settings_.english));
+    if (!lines.empty())
+        lastLinkReport_ = lines.back();
+    return lines;
+}
+
 StatusPanes SurveyProgram::OnStatusTimer() {
     CheckRecordingFault();
     const SurveyState state = session_.State();

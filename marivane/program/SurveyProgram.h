@@ -155,6 +155,11 @@ class SurveyProgram {
     std::uint64_t PingsPositioned() const { return pingsPositioned_; }
     std::uint64_t SoundingsWritten() const;
     bool LinkAlive() const { return linkAlive_; }
+    // What the link reported since the last call: connections made and lost, the sonar's clock
+    // going back. Each is "HH:MM:SS text" (the computer's local time) in the program's language,
+    // for the status bar and the log; the last one is also kept.
+    std::vector<std::string> TakeLinkReports();
+    const std::string& LastLinkReport() const { return lastLinkReport_; }
     // The eight status pane texts as last shown (pane 1 is refreshed at each call).
     std::array<std::string, 8> PaneTexts() const;
     // The state log's line for `secondsSinceStart`; the current line and the guidance come from the
@@ -216,6 +221,7 @@ class SurveyProgram {
     std::vector<TrackPoint> liveTrack_;
     std::uint64_t pingsPositioned_ = 0;
     bool linkAlive_ = false;
+    std::string lastLinkReport_;
     std::uint32_t lastKeepAlive_ = 0;
     bool shutDown_ = false;
 };

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/Message.h"
 #include "platform/ui/DialogKeys.h"
 #include "rewindle/VersionCaption.h"
 
@@ -115,6 +116,11 @@ void RewindleDialog::BuildWidgets() {
     grid->addWidget(MakeLabel(Tr("文件进度："), "percentLabel", this), 2, 0);
     grid->addWidget(progressText_, 2, 1);
     grid->addWidget(statusText_, 2, 2, 1, 2);
+    // Empty (and taking no room) until a client is dropped.
+    dropText_ = MakeLabel(QString(), "dropText", this);
+    dropText_->setWordWrap(true);
+    dropText_->hide();
+    grid->addWidget(dropText_, 3, 0, 1, 4);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
 
@@ -197,6 +203,7 @@ void RewindleDialog::OnSendTimer() {
     const TickOutcome outcome = session_.SendTick();
     if (shutDown_)
         return;  // closed while a message was shown
+    ReportClientDrop();
     progressText_->setText(QString::fromStdString(session_.ProgressText()));
     UpdateControls();
     if (outcome == TickOutcome::Completed && options_.exitWhenDone) {
@@ -220,6 +227,17 @@ void RewindleDialog::OnStatusTimer() {
         return;
     server_.ShowDeferredFault();
     RetranslateStatus(session_.StatusTick());
+    ReportClientDrop();
+}
+
+void RewindleDialog::ReportClientDrop() {
+    const std::optional<ClientDrop> drop = session_.TakeClientDrop();
+    if (!drop)
+        return;
+    const std::string text = ClientDropText(*drop, platform::MessageLanguageEnglish());
+    std::fprintf(stderr, "Rewindle: %s\n", text.c_str());
+    dropText_->setText(QString::fromStdString(text));
+    dropText_->show();
 }
 
 void RewindleDialog::Shutdown() {

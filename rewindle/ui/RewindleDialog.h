@@ -70,6 +70,8 @@ class RewindleDialog final : public QDialog {
     void OnStop();
     void OnSendTimer();
     void OnStatusTimer();
+    // Shows and logs the last client dropped, when there is one.
+    void ReportClientDrop();
 
     DialogOptions options_;
     ReplayServer server_;
@@ -84,6 +86,7 @@ class RewindleDialog final : public QDialog {
     QPushButton* browseButton_ = nullptr;
     QLabel* progressText_ = nullptr;
     QLabel* statusText_ = nullptr;
+    QLabel* dropText_ = nullptr;  // the last client dropped, with what it may have missed
     QPushButton* startButton_ = nullptr;
     QPushButton* slowDownButton_ = nullptr;
     QPushButton* speedUpButton_ = nullptr;

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "geodesy/CoordinateCal.h"
+#include "geodesy/ParaOfGeo.h"
 #include "marivane/acquisition/AcquisitionPipeline.h"
 #include "platform/Socket.h"
 #include "tests/support/TempFolder.h"
@@ -245,6 +246,113 @@ TEST_F(LiveSurvey, SpareEndpointSoundingsOnTheSeaFloorLostPeerAndReconnect) {
     EXPECT_EQ(engine_.surveyState.Copy(), marivane::SurveyState::Idle());
 }
 
+// Lines of a simulator's manifest ("offset length type fate"): how many items, and of them pings.
+struct ManifestCounts {
+    std::uint64_t items = 0, pings = 0;
+};
+ManifestCounts CountManifest(const fs::path& path) {
+    ManifestCounts n;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        std::uint64_t offset = 0, length = 0;
+        std::string type;
+        if (fields >> offset >> length >> type) {
+            ++n.items;
+            n.pings += type == "3000" ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+TEST_F(LiveSurvey, SonarRestartedWithItsClockSetBackIsRecordedDecodedAndPositioned) {
+    const std::vector<std::string> scene = {"--lines", "1", "--line-length", "400", "--ping-rate", "10"};
+    std::vector<std::string> first = {
+        "--port", "0", "--speed", "5", "--loop", "--max-runtime", "60", "--start", "2026-06-01 08:00:00"};
+    first.insert(first.end(), scene.begin(), scene.end());
+    auto sim = std::make_unique<Simulator>(dir_.Path(), first);
+    const std::uint16_t port = sim->WaitForPort();
+    ASSERT_NE(port, 0) << sim->Log();
+    pipeline_.Link().SetEndpoints({"127.0.0.1", port}, {"127.0.0.1", port});
+    ASSERT_EQ(
+        pipeline_.Raw().Open(dir_.Path() / "restart.mbm", marivane::RawFileDevice{}, geodesy::ParaOfGeo{}),
+        marivane::RecordingOpenResult::Opened);
+    pipeline_.Link().StartAcquisition();
+    RunFor(20s, [&] { return collector_.pingNumbers.size() >= 40; });
+    ASSERT_GE(collector_.pingNumbers.size(), 40u);
+
+    // The sonar restarts: its link drops, and it comes back with its clock an hour behind.
+    sim->Stop();
+    RunFor(5s, [&] { return !pipeline_.Link().Connected(); });
+    ASSERT_FALSE(pipeline_.Link().Connected());
+    RunFor(200ms);
+    const std::uint64_t recordedBefore = pipeline_.Raw().PacketsRecorded();
+    const std::uint64_t rejectedBefore = pipeline_.Frames().Counters().rejectedPackets;
+    const std::size_t pingsBefore = collector_.pingNumbers.size();
+    const std::size_t soundingsBefore = collector_.soundings.size();
+
+    const fs::path manifest = dir_.Path() / "after.txt";
+    std::vector<std::string> second = {
+        "--port",  std::to_string(port),  "--speed",       "0",  "--duration", "20",
+        "--start", "2026-06-01 07:00:00", "--wait-client", "20", "--manifest", manifest.string()};
+    second.insert(second.end(), scene.begin(), scene.end());
+    sim = std::make_unique<Simulator>(dir_.Path(), second);
+    ASSERT_EQ(sim->WaitForPort(), port) << sim->Log();
+    RunFor(120s, [&] { return sim->Log().find("bytes sent") != std::string::npos; });
+    ASSERT_NE(sim->Log().find("bytes sent"), std::string::npos) << sim->Log();
+    const ManifestCounts sent = CountManifest(manifest);
+    ASSERT_GT(sent.pings, 150u);
+    // Pings before the first fix of the new stream cannot be positioned, and pings near its end may
+    // still wait for motion data newer than them: a few of each.
+    constexpr std::size_t kUnpositionable = 10;
+    RunFor(60s, [&] {
+        return pipeline_.Raw().PacketsRecorded() - recordedBefore >= sent.items &&
+               collector_.pingNumbers.size() - pingsBefore + kUnpositionable >= sent.pings;
+    });
+    pipeline_.Link().StopAcquisition();
+    pipeline_.Results().OnPingProcessed();
+    ASSERT_TRUE(pipeline_.Raw().Close());
+
+    // Every packet after the reconnect was recorded and decoded, and its pings positioned.
+    EXPECT_EQ(pipeline_.Raw().PacketsRecorded() - recordedBefore, sent.items);
+    EXPECT_EQ(pipeline_.Frames().Counters().rejectedPackets, rejectedBefore);
+    const std::size_t pingsAfter = collector_.pingNumbers.size() - pingsBefore;
+    EXPECT_LE(pingsAfter, sent.pings);
+    EXPECT_GE(pingsAfter + kUnpositionable, sent.pings);
+
+    // ... onto the sea floor.
+    const std::vector<Sounding> after(
+        collector_.soundings.begin() + static_cast<std::ptrdiff_t>(soundingsBefore),
+        collector_.soundings.end());
+    ASSERT_GT(after.size(), 1000u);
+    const auto truth = TruthDepths(dir_.Path(), after, scene);
+    ASSERT_EQ(truth.size(), after.size());
+    std::vector<double> errors;
+    for (std::size_t i = 0; i < truth.size(); ++i) errors.push_back(std::fabs(after[i].depth - truth[i]));
+    std::nth_element(errors.begin(), errors.begin() + static_cast<std::ptrdiff_t>(errors.size() / 2),
+                     errors.end());
+    EXPECT_LT(errors[errors.size() / 2], 0.01) << "median depth error over " << errors.size() << " soundings";
+
+    // The drop, the reconnect and the clock that went back were reported, in that order.
+    using Kind = marivane::LinkReport::Kind;
+    std::vector<Kind> kinds;
+    double back = 0.0;
+    std::uint64_t lastConnection = 0;
+    for (const marivane::LinkReport& r : pipeline_.Reports().Take()) {
+        kinds.push_back(r.kind);
+        if (r.kind == Kind::ClockBack)
+            back = r.from - r.to;
+        if (r.kind == Kind::Connected)
+            lastConnection = r.connection;
+    }
+    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Connected, Kind::Lost, Kind::Connected, Kind::ClockBack}));
+    EXPECT_EQ(lastConnection, 2u);
+    EXPECT_GT(back, 3600.0);
+    EXPECT_LT(back, 3600.0 + 600.0);
+}
+
 TEST_F(LiveSurvey, FaultyStreamDecodesEachGoodPacketOnce) {
     const fs::path manifest = dir_.Path() / "manifest.txt";
     Simulator sim(dir_.Path(), {"--port", "0", "--speed", "0", "--duration", "90", "--faults", "--fault-rate",
@@ -258,41 +366,44 @@ TEST_F(LiveSurvey, FaultyStreamDecodesEachGoodPacketOnce) {
     RunFor(180s, [&] { return sim.Log().find("bytes sent") != std::string::npos; });
     ASSERT_NE(sim.Log().find("bytes sent"), std::string::npos) << sim.Log();
 
-    // Fates of the pings from the manifest ("offset length type fate risk").
+    // Fates from the manifest ("offset length type fate").
     std::ifstream in(manifest);
     std::string line;
-    std::uint64_t goodPings = 0, safeGoodPings = 0, flaggedPings = 0;
+    std::uint64_t goodPings = 0, flaggedPings = 0, taken = 0, badTails = 0;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#')
             continue;
         std::istringstream fields(line);
         std::uint64_t offset = 0, length = 0;
         std::string type, fate;
-        int risk = 0;
-        if (!(fields >> offset >> length >> type >> fate >> risk))
+        if (!(fields >> offset >> length >> type >> fate))
             continue;
+        taken += fate == "good" || fate == "duplicate" || fate == "flag0" ? 1 : 0;
+        badTails += fate == "bad-tail" ? 1 : 0;
         if (type != "3000")
             continue;
-        if (fate == "good") {
+        if (fate == "good")
             ++goodPings;
-            if (risk == 0)
-                ++safeGoodPings;
-        } else if (fate == "flag0" || fate == "flag1") {
+        else if (fate == "flag0" || fate == "flag1")
             ++flaggedPings;
-        }
     }
-    ASSERT_GT(safeGoodPings, 50u) << sim.Log();
+    ASSERT_GT(goodPings, 50u) << sim.Log();
     EXPECT_GT(flaggedPings, 0u);
+    EXPECT_GT(badTails, 0u);
 
     // Sent is not yet received and processed: drain until the good pings are through (pings near the
     // end may still wait for motion data newer than them), then a little longer for any stray duplicate.
-    RunFor(120s, [&] { return collector_.pingNumbers.size() + 5 >= safeGoodPings; });
+    RunFor(120s, [&] { return collector_.pingNumbers.size() + 5 >= goodPings; });
     RunFor(500ms);
     pipeline_.Link().StopAcquisition();
 
-    // Read after the stop: the receive thread has ended.
+    // Read after the stop: the receive thread has ended. Each bad tail cost its own packet and
+    // nothing else: every other packet of the stream was taken.
     const auto& counters = pipeline_.Frames().Counters();
-    EXPECT_GT(counters.brokenPackets, 0u);
+    std::uint64_t framed = counters.unlistedTypePackets;
+    for (const auto& [type, n] : counters.packetsByType) framed += n;
+    EXPECT_EQ(framed, taken);
+    EXPECT_EQ(counters.brokenPackets, badTails);
     EXPECT_GT(counters.bytesSkipped, 0u);
 
     // Every positioned ping is a distinct good one: no duplicate, no flagged or broken packet decoded.
@@ -302,7 +413,7 @@ TEST_F(LiveSurvey, FaultyStreamDecodesEachGoodPacketOnce) {
                 numbers.end());
     EXPECT_LE(numbers.size(), goodPings);
     // Pings near the end may still wait for motion data newer than them.
-    EXPECT_GE(numbers.size() + 5, safeGoodPings);
+    EXPECT_GE(numbers.size() + 5, goodPings);
 }
 
 }  // namespace

@@ -141,6 +141,11 @@ TEST_F(MarivaneRun, ScriptedSurveyRecordsTheStreamServesCoverageAndLogsItsStates
 
     const std::vector<std::uint8_t> coverage = ReadCoverage(coveragePort, 20s);
     ASSERT_EQ(run.Wait(60s), 0) << ReadFile(dir_ / "run.err");
+    // The link's connection went to the log with its time.
+    EXPECT_TRUE(std::regex_search(
+        ReadFile(dir_ / "run.err"),
+        std::regex(R"(Marivane: \d\d:\d\d:\d\d Sonar connected at 127\.0\.0\.1:)" + *simPort + "\n")))
+        << ReadFile(dir_ / "run.err");
     sim.Kill();
     EXPECT_GE(CoverageRecords(coverage), 4) << coverage.size() << " bytes of coverage output";
 

@@ -396,14 +396,16 @@ TEST(RawReaderFraming, FlagsGarbageBrokenAndCutPackets) {
         ASSERT_EQ(o->Pings().size(), 1u);
         EXPECT_EQ(o->Damage().bytesSkipped, garbage.size());
     }
-    // A wrong tail throws away what is buffered with it, as the live framer does.
+    // A wrong tail costs its own packet only, as in the live framer: the ping behind it is read.
     {
         Bytes badTail = FullPing(Ping(c.Plus(3), 4));
         badTail[badTail.size() - 1] = 0;
         Opened o = Open(BinaryFile({good, badTail, FullPing(Ping(c.Plus(4), 5))}));
-        ASSERT_EQ(o->Pings().size(), 1u);
+        ASSERT_EQ(o->Pings().size(), 2u);
+        EXPECT_EQ(o->Pings()[1].pingNumber, 5u);
         EXPECT_EQ(o->Damage().brokenPackets, 1u);
-        EXPECT_GT(o->Damage().bytesDropped, 0u);
+        EXPECT_EQ(o->Damage().bytesDropped, badTail.size());
+        EXPECT_EQ(o->Damage().bytesSkipped, 0u);
     }
     // A file cut inside its last packet.
     {

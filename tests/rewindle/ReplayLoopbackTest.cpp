@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/ioctl.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "Loopback.h"
@@ -125,14 +130,16 @@ TEST_F(ReplayLoopbackTest, AClientThatLeavesAndComesBackMissesNothing) {
     EXPECT_EQ(secondBytes, Slice(file_, 4 * 20480));
 }
 
-TEST_F(ReplayLoopbackTest, AClientThatStopsReadingAndVanishesGetsTheUnsentRestOnReturn) {
-    OpenFile(1'000'000, 0);
+TEST_F(ReplayLoopbackTest, AClientDroppedWithBytesInFlightIsFollowedFromAPacketStartWithNothingSkipped) {
+    std::vector<std::size_t> starts;
+    file_ = rewindle_test::PacketFile(800, starts);
+    ASSERT_TRUE(session_.OpenFile(rewindle_test::WriteFile(folder_.Path() / "packets.mbm", file_).string()));
+    session_.SetLevel(0);
     Socket first = Connect(4096);
     session_.StartOrPause();
     std::vector<std::uint8_t> firstBytes;
-    Drain(first, firstBytes);
-    // It reads a little, then nothing, until the server holds bytes back; then it is gone, with
-    // bytes unread in its buffer (its connection is reset).
+    // It reads a little, then nothing, until its connection holds all it can and the server holds
+    // back the rest of a chunk; then it vanishes with bytes unread (its connection is reset).
     for (int tick = 0; tick < 2000; ++tick) {
         if (session_.SendTick() == TickOutcome::Waiting && session_.HandedBytes() < session_.Position())
             break;
@@ -141,12 +148,28 @@ TEST_F(ReplayLoopbackTest, AClientThatStopsReadingAndVanishesGetsTheUnsentRestOn
     }
     const std::uint64_t handed = session_.HandedBytes();
     ASSERT_LT(handed, session_.Position()) << "the server never held back a part of a chunk";
+    // What the client's side took in: what it read and what waits unread in its buffer. Everything
+    // after that was still on its way when it vanished.
+    int unread = 0;
+    ASSERT_EQ(::ioctl(first.Handle(), FIONREAD, &unread), 0);
+    const std::uint64_t received = firstBytes.size() + static_cast<std::uint64_t>(unread);
+    ASSERT_LT(received, handed) << "nothing was in flight; the test proves nothing";
     first.Close();
     ASSERT_TRUE(loopback::WaitUntil([&] { return session_.SendTick() == TickOutcome::Lost; }));
+
+    // The next client starts at a packet start, at or before the first byte the old one never got.
     const std::uint64_t resumeAt = session_.Position();
-    EXPECT_EQ(resumeAt, handed) << "the bytes held for the lost client are read again";
-    EXPECT_EQ(session_.HandedBytes(), handed);
-    EXPECT_EQ(server_.Restarts(), 1u);
+    EXPECT_LE(resumeAt, received);
+    EXPECT_TRUE(std::binary_search(starts.begin(), starts.end(), resumeAt)) << resumeAt;
+    EXPECT_EQ(session_.HandedBytes(), resumeAt);
+    const std::optional<rewindle::ClientDrop> drop = session_.TakeClientDrop();
+    ASSERT_TRUE(drop.has_value());
+    EXPECT_TRUE(drop->counted);
+    EXPECT_EQ(drop->resumeAt, resumeAt);
+    EXPECT_GE(drop->mayHaveMissed, handed - received);
+    EXPECT_EQ(rewindle::ClientDropText(*drop, true),
+              "Marivane dropped: it may have missed " + std::to_string(drop->mayHaveMissed) +
+                  " bytes; the next connection starts at byte " + std::to_string(resumeAt));
 
     Socket second = Connect();
     std::vector<std::uint8_t> secondBytes;
@@ -157,10 +180,7 @@ TEST_F(ReplayLoopbackTest, AClientThatStopsReadingAndVanishesGetsTheUnsentRestOn
         Drain(second, secondBytes);
         return resumeAt + secondBytes.size() >= file_.size();
     }));
-    // What the first client had is the start of the file; what was in flight to it when it vanished
-    // went with its connection; the second gets everything from the first byte not handed over.
     EXPECT_EQ(firstBytes, Slice(file_, 0, firstBytes.size()));
-    EXPECT_LE(firstBytes.size(), resumeAt);
     EXPECT_EQ(secondBytes, Slice(file_, resumeAt));
 }
 

@@ -5,7 +5,10 @@
 #include "rewindle/ReplaySession.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
+#include <algorithm>
+#include <optional>
 
 #include <string>
 #include <vector>
@@ -217,6 +220,51 @@ TEST_F(ReplaySessionTest, BytesWaitingForALostClientGoToTheNextOne) {
         EXPECT_EQ(link.Streams()[0], Slice(bytes, 0, 3000)) << c.how;
         EXPECT_EQ(link.Streams()[1], Slice(bytes, 3000)) << c.how;
     }
+    messages_->TakeTexts();
+}
+
+TEST_F(ReplaySessionTest, ALostClientIsFollowedFromThePacketHoldingItsFirstUnacknowledgedByte) {
+    std::vector<std::size_t> starts;
+    const auto bytes = rewindle_test::PacketFile(100, starts);
+    const auto file = rewindle_test::WriteFile(folder_.Path() / "packets.mbm", bytes);
+    // The start of the packet that holds `offset` (the packets follow each other without a gap).
+    const auto packetOf = [&](std::uint64_t offset) {
+        return *std::prev(std::upper_bound(starts.begin(), starts.end(), offset));
+    };
+    constexpr std::uint64_t kHanded = 3 * 20480;
+    struct Case {
+        const char* what;
+        std::optional<std::size_t> unacknowledged;
+        rewindle::ClientDrop drop;
+    };
+    const Case cases[] = {
+        {"all acknowledged", 0, {0, true, packetOf(kHanded)}},
+        {"30000 in flight", 30000, {30000, true, packetOf(kHanded - 30000)}},
+        {"more than it was handed", 1u << 30, {kHanded, true, 0}},
+        {"not known", std::nullopt, {kHanded, false, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedLink link;
+        ReplaySession session(link);
+        ASSERT_TRUE(session.OpenFile(file.string()));
+        link.Connect();
+        session.StartOrPause();
+        for (int i = 0; i < 3; ++i) ASSERT_EQ(session.SendTick(), TickOutcome::Sent);
+        link.SetUnacknowledgedAtDrop(c.unacknowledged);
+        link.ClientCloses();
+        EXPECT_EQ(session.SendTick(), TickOutcome::Lost);
+        EXPECT_EQ(session.TakeClientDrop(), std::optional<rewindle::ClientDrop>(c.drop));
+        EXPECT_FALSE(session.TakeClientDrop().has_value()) << "said once";
+        link.Connect();
+        while (session.SendTick() != TickOutcome::Completed) {
+        }
+        ASSERT_EQ(link.Streams().size(), 2u);
+        EXPECT_EQ(link.Streams()[1], Slice(bytes, c.drop.resumeAt));
+    }
+    EXPECT_EQ(rewindle::ClientDropText({kHanded, false, 0}, true),
+              "Marivane dropped: it may have missed 61440 bytes (all it was sent); the next connection "
+              "starts at byte 0");
     messages_->TakeTexts();
 }
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,35 @@ inline std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& bytes, s
             bytes.begin() + static_cast<std::ptrdiff_t>(to)};
 }
 
+// A raw data file as the replay sees it: a preamble without a packet header, then packets of many
+// lengths. Their starts are listed.
+inline std::vector<std::uint8_t> PacketFile(std::size_t packets, std::vector<std::size_t>& starts) {
+    std::vector<std::uint8_t> file = PatternBytes(1832, 5);
+    std::replace(file.begin(), file.end(), std::uint8_t{'W'}, std::uint8_t{'w'});
+    for (std::size_t i = 0; i < packets; ++i) {
+        const std::size_t length = 100 + (i * 937) % 4100;
+        std::vector<std::uint8_t> p = PatternBytes(length, static_cast<std::uint32_t>(i + 9));
+        const std::uint8_t header[12] = {'W',
+                                         'L',
+                                         'N',
+                                         0,
+                                         24,
+                                         0,
+                                         0x02,
+                                         0x01,
+                                         static_cast<std::uint8_t>(length),
+                                         static_cast<std::uint8_t>(length >> 8),
+                                         0,
+                                         0};
+        std::copy(std::begin(header), std::end(header), p.begin());
+        const std::uint8_t tail[4] = {0x77, 0xEE, 0xEE, 0x77};
+        std::copy(std::begin(tail), std::end(tail), p.end() - 4);
+        starts.push_back(file.size());
+        file.insert(file.end(), p.begin(), p.end());
+    }
+    return file;
+}
+
 // A stand-in for the server with the same promises: a message is taken whole, in part (the rest waits
 // and goes first next time) or not at all. How much its socket takes per call is set by the test;
 // every client's stream is kept.
@@ -74,6 +104,9 @@ class ScriptedLink final : public rewindle::ReplayLink {
 
     bool ClientConnected() const override { return connected_; }
     std::uint64_t ClientsAccepted() const override { return accepted_; }
+    // Every dropped client acknowledged all it was handed unless the test says otherwise.
+    void SetUnacknowledgedAtDrop(std::optional<std::size_t> bytes) { unacknowledged_ = bytes; }
+    std::optional<std::size_t> UnacknowledgedAtDrop(std::uint64_t) const override { return unacknowledged_; }
     std::size_t PendingBytes() const override { return pending_.size(); }
 
     platform::SendResult Send(std::span<const std::uint8_t> message) override {
@@ -148,6 +181,7 @@ class ScriptedLink final : public rewindle::ReplayLink {
     bool failNext_ = false;
     std::uint64_t accepted_ = 0;
     std::size_t takes_ = kTakesAll;
+    std::optional<std::size_t> unacknowledged_ = 0;
     int restarts_ = 0;
     int sends_ = 0;
     std::vector<std::uint8_t> pending_;

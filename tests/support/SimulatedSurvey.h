@@ -21,7 +21,6 @@ struct Item {
     std::uint64_t offset = 0, length = 0;
     std::uint32_t type = 0;
     std::string fate;
-    bool risk = false;
     bool Accepted() const { return fate == "good" || fate == "duplicate" || fate == "flag0"; }
 };
 
@@ -33,11 +32,8 @@ inline std::vector<Item> ReadManifest(const std::filesystem::path& path) {
             continue;
         std::istringstream f(line);
         Item i;
-        int risk = 0;
-        if (f >> i.offset >> i.length >> i.type >> i.fate >> risk) {
-            i.risk = risk != 0;
+        if (f >> i.offset >> i.length >> i.type >> i.fate)
             items.push_back(i);
-        }
     }
     return items;
 }
@@ -67,13 +63,12 @@ inline bool SplitPackets(const std::string& bytes, std::size_t at, std::vector<S
 
 // How a recording lines up with the stream the simulator sent.
 struct StreamMatch {
-    bool matched = false;           // every recorded packet is the next packet the framer accepts
-    std::size_t flag1Skipped = 0;   // packets the sender marked for discarding that went by
-    std::size_t atRiskMissing = 0;  // packets lost after a bad tail (the framer's resynchronisation)
+    bool matched = false;          // every recorded packet is the next packet the framer accepts
+    std::size_t flag1Skipped = 0;  // packets the sender marked for discarding that went by
 };
 
 // Each recorded packet must be the next packet of the stream the framer accepts (good, duplicate or
-// flag 0), byte for byte; none may be missing except those at risk after a bad tail.
+// flag 0), byte for byte, with none missing between the first and the last recorded one.
 inline StreamMatch MatchRecordedPackets(const std::string& stream, const std::vector<Item>& items,
                                         const std::string& raw, const std::vector<Span>& recorded) {
     StreamMatch result;
@@ -86,15 +81,13 @@ inline StreamMatch MatchRecordedPackets(const std::string& stream, const std::ve
     for (std::size_t first = 0; first < items.size() && !result.matched; ++first) {
         if (!items[first].Accepted() || !same(items[first], recorded[0]))
             continue;
-        std::size_t k = 0, flag1 = 0, risk = 0;
+        std::size_t k = 0, flag1 = 0;
         bool broken = false;
         for (std::size_t j = first; j < items.size() && k < recorded.size() && !broken; ++j) {
             if (!items[j].Accepted()) {
                 flag1 += items[j].fate == "flag1" ? 1 : 0;
             } else if (same(items[j], recorded[k])) {
                 ++k;
-            } else if (items[j].risk) {
-                ++risk;
             } else {
                 broken = true;
             }
@@ -102,7 +95,6 @@ inline StreamMatch MatchRecordedPackets(const std::string& stream, const std::ve
         if (!broken && k == recorded.size()) {
             result.matched = true;
             result.flag1Skipped = flag1;
-            result.atRiskMissing = risk;
         }
     }
     return result;

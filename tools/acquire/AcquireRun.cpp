@@ -158,6 +158,10 @@ int Run(const Options& options, std::ostream& out, const std::atomic<bool>& stop
     }
     int status = kExitOk;
     std::uint64_t trackPoints = 0;
+    // The link's connections, losses and clock jumps, with their times, as they happen.
+    const auto reportLink = [&] {
+        for (const std::string& line : program.TakeLinkReports()) std::cerr << "acquire: " << line << "\n";
+    };
     // No chart here: the track points are counted and let go.
     const auto drain = [&] {
         sink.pingsWaiting.store(false);
@@ -200,12 +204,14 @@ int Run(const Options& options, std::ostream& out, const std::atomic<bool>& stop
             program.CheckRecordingFault();
             if (sink.pingsWaiting.load())
                 drain();
+            reportLink();
             std::this_thread::sleep_for(10ms);
         }
     }
     drain();
     program.StopEverything();
     drain();
+    reportLink();
     program.CheckRecordingFault();
     if (program.RecordingFaults() > 0)
         status = kExitFailed;

@@ -43,14 +43,9 @@ FaultInjector::FaultInjector(bool enabled, double rate, std::uint64_t seed)
 
 void FaultInjector::Emit(StreamItem item, std::vector<StreamItem>& out) {
     item.offset = offset_;
-    item.atRisk = offset_ < riskUntil_;
     offset_ += item.bytes.size();
-    if (item.fate == Fate::BadTail)
-        riskUntil_ = offset_ + kRiskWindow;
     const int f = static_cast<int>(item.fate);
     ++counts_[f];
-    if (item.atRisk)
-        ++atRisk_;
     if (item.fate == Fate::Garbage)
         garbageBytes_ += item.bytes.size();
     auto it =
@@ -68,7 +63,7 @@ void FaultInjector::Process(SimPacket packet, std::vector<StreamItem>& out) {
     const std::int64_t when = packet.sendMicros;
     const std::uint32_t type = packet.type;
     if (u < rate_) {
-        StreamItem garbage{when, 0, Fate::Garbage, false, 0, {}};
+        StreamItem garbage{when, 0, Fate::Garbage, 0, {}};
         const std::size_t n = 1 + SplitMix(state_) % 96;
         for (std::size_t i = 0; i < n; ++i) {
             auto b = static_cast<std::uint8_t>(SplitMix(state_));
@@ -77,41 +72,39 @@ void FaultInjector::Process(SimPacket packet, std::vector<StreamItem>& out) {
             garbage.bytes.push_back(b);
         }
         Emit(std::move(garbage), out);
-        Emit({when, type, Fate::Good, false, 0, std::move(packet.bytes)}, out);
+        Emit({when, type, Fate::Good, 0, std::move(packet.bytes)}, out);
     } else if (u < 2 * rate_) {
         Bytes copy = packet.bytes;
-        Emit({when, type, Fate::Good, false, 0, std::move(packet.bytes)}, out);
-        Emit({when, type, Fate::Duplicate, false, 0, std::move(copy)}, out);
+        Emit({when, type, Fate::Good, 0, std::move(packet.bytes)}, out);
+        Emit({when, type, Fate::Duplicate, 0, std::move(copy)}, out);
     } else if (u < 3 * rate_) {
         Bytes broken = packet.bytes;
         broken.back() = 0x00;  // 77 EE EE 00
-        Emit({when, type, Fate::Good, false, 0, std::move(packet.bytes)}, out);
-        Emit({when, type, Fate::BadTail, false, 0, std::move(broken)}, out);
+        Emit({when, type, Fate::Good, 0, std::move(packet.bytes)}, out);
+        Emit({when, type, Fate::BadTail, 0, std::move(broken)}, out);
     } else if (u < 5 * rate_ && MayCarryFlags(type)) {
         const bool discard = u >= 4 * rate_;
         SetPacketFlags(packet.bytes, discard ? kFlagDiscard : kFlagRecordOnly);
-        Emit({when, type, discard ? Fate::Flag1 : Fate::Flag0, false, 0, std::move(packet.bytes)}, out);
+        Emit({when, type, discard ? Fate::Flag1 : Fate::Flag0, 0, std::move(packet.bytes)}, out);
     } else {
-        Emit({when, type, Fate::Good, false, 0, std::move(packet.bytes)}, out);
+        Emit({when, type, Fate::Good, 0, std::move(packet.bytes)}, out);
     }
 }
 
 void FaultInjector::WriteManifestHeader(std::ostream& out) {
     out << "# sonarsim packet manifest\n"
-           "# offset length type fate risk\n"
-           "# fates are guaranteed; risk 1: within one 65536-byte read after a bad tail, may be lost too\n";
+           "# offset length type fate\n";
 }
 
 void FaultInjector::WriteManifestLine(std::ostream& out, const StreamItem& item, std::uint64_t base) {
     out << item.offset + base << ' ' << item.bytes.size() << ' ' << item.type << ' ' << FateName(item.fate)
-        << ' ' << (item.atRisk ? 1 : 0) << '\n';
+        << '\n';
 }
 
 void FaultInjector::WriteSummary(std::ostream& out) const {
     out << "sonarsim: faults: garbage " << Count(Fate::Garbage) << " (" << garbageBytes_
         << " bytes), duplicate " << Count(Fate::Duplicate) << ", bad-tail " << Count(Fate::BadTail)
-        << ", flag0 " << Count(Fate::Flag0) << ", flag1 " << Count(Fate::Flag1)
-        << "; at risk after a bad tail: " << atRisk_ << "\n";
+        << ", flag0 " << Count(Fate::Flag0) << ", flag1 " << Count(Fate::Flag1) << "\n";
     auto types = byType_;
     std::sort(types.begin(), types.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [type, c] : types) {

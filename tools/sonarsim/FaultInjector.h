@@ -3,17 +3,15 @@
 //   garbage    1 to 96 random bytes before a packet (never containing 'W', so never a header);
 //   duplicate  an identical copy right after a packet (the receiver drops it as a retransmission,
 //              but a recorder still writes it);
-//   bad-tail   a copy right after a packet with its last byte changed: the receiver throws away
-//              everything it has buffered when it meets it;
+//   bad-tail   a copy right after a packet with its last byte changed: the receiver rejects that
+//              copy and finds the next packet behind it;
 //   flag0      a ping or time signal sent with flag bit 0 (record, do not decode);
 //   flag1      a ping or time signal sent with flag bit 1 (neither record nor decode).
 // Flags go only on pings and time signals, so that the motion and position data, and with them the
 // positions of all other soundings, stay intact.
 //
-// Every item put on the wire is listed with its fate. Those fates are what the receiver is guaranteed
-// to see; a bad tail also destroys whatever was buffered behind it, which depends on how the reader
-// happens to cut the stream. Items that start less than 65,536 bytes (one read of the receiver) after
-// the end of a bad-tail item are therefore marked "at risk": they may be lost as well.
+// Every item put on the wire is listed with its fate, which is what the receiver sees of it however
+// its reads cut the stream.
 
 #include <array>
 #include <cstdint>
@@ -32,12 +30,9 @@ struct StreamItem {
     std::int64_t sendMicros = 0;
     std::uint32_t type = 0;  // 0 for garbage
     Fate fate = Fate::Good;
-    bool atRisk = false;
     std::uint64_t offset = 0;  // in the packet stream, from its first byte
     Bytes bytes;
 };
-
-inline constexpr std::uint64_t kRiskWindow = 65536;
 
 class FaultInjector {
   public:
@@ -47,7 +42,7 @@ class FaultInjector {
     // The items that go on the wire for one packet, appended to `out` in order.
     void Process(SimPacket packet, std::vector<StreamItem>& out);
 
-    // "offset length type fate risk" per item, offsets plus `base`.
+    // "offset length type fate" per item, offsets plus `base`.
     static void WriteManifestHeader(std::ostream& out);
     static void WriteManifestLine(std::ostream& out, const StreamItem& item, std::uint64_t base);
     // Counts of what was produced, one summary paragraph.
@@ -62,9 +57,7 @@ class FaultInjector {
     double rate_;
     std::uint64_t state_;
     std::uint64_t offset_ = 0;
-    std::uint64_t riskUntil_ = 0;
     std::array<std::uint64_t, kFateCount> counts_{};
-    std::uint64_t atRisk_ = 0;
     std::uint64_t garbageBytes_ = 0;
     // Items per packet type and fate, for the summary: type → counts.
     std::vector<std::pair<std::uint32_t, std::array<std::uint64_t, kFateCount>>> byType_;

@@ -374,10 +374,8 @@ std::string UsageText() {
          "seamount and sends pings, GNSS fixes, attitude, heading and a time signal as sonar packets.\n"
          "write: a raw data file; serve: a real-time TCP stream to one client at a time; truth: the sea\n"
          "floor depth (\"%.4f\" per point) at grid points. Exit status 0 ok, 1 failure, 2 bad usage.\n"
-         "With --faults a summary goes to stderr; --manifest lists \"offset length type fate risk\" per "
-         "item\n"
-         "(fates good, duplicate, bad-tail, flag0, flag1, garbage). A bad tail makes a receiver drop all it\n"
-         "has buffered, so items within 65536 bytes after one carry risk 1: their fate is not guaranteed.\n"
+         "With --faults a summary goes to stderr; --manifest lists \"offset length type fate\" per item\n"
+         "(fates good, duplicate, bad-tail, flag0, flag1, garbage).\n"
          "Options (default in brackets):\n";
     for (const Option& s : table) {
         std::string head = std::string("  ") + s.name;

@@ -262,6 +262,11 @@ void CMainFrame::OnStatusTimer() {
     const StatusPanes panes = program_.OnStatusTimer();
     panes_->Show(panes);
     panes_->SetText(1, QString::fromStdString(program_.Session().SoundVelocityStatus()));
+    // The link's reports go to the log and the first pane (until the cursor's position replaces it).
+    for (const std::string& line : program_.TakeLinkReports()) {
+        std::fprintf(stderr, "Marivane: %s\n", line.c_str());
+        panes_->SetText(0, QString::fromStdString(line));
+    }
     // One beep for each stream in alarm.
     for (int i = 0; i < panes.beeps; ++i) QApplication::beep();
     RefreshCommands();

@@ -10,6 +10,7 @@
 #include "DecoderRig.h"
 #include "TestPackets.h"
 #include "marivane/acquisition/BeamAngleTables.h"
+#include "marivane/acquisition/LinkReport.h"
 #include "marivane/acquisition/TrackFile.h"
 #include "marivane/messages/WindowMessages.h"
 
@@ -141,6 +142,49 @@ TEST_F(DecodersTest, DuplicatePingsAreDroppedPerHead) {
     p.stamp.hour = 11;
     EXPECT_FALSE(Accepted(Build(p)));
     EXPECT_EQ(rig_.engine.pingInput.Copy().size(), 3u);
+}
+
+TEST_F(DecodersTest, ANewConnectionForgetsLastTimesAndAClockThatWentBackIsReportedOnce) {
+    marivane::LinkReports reports;
+    rig_.decoders.SetLinkReports(&reports);
+    Stamp later = At(30);
+    later.hour = 13;
+    FullPing p;
+    p.stamp = later;
+    ASSERT_TRUE(Accepted(Build(p)));
+    ASSERT_TRUE(Accepted(Heading(later, 10.0f)));
+    ASSERT_TRUE(Accepted(Attitude(later, 0, 0, 0)));
+
+    // The sonar restarts with its clock an hour and 30 s behind: on the old connection its packets
+    // are retransmissions; a new connection takes them.
+    FullPing restarted;
+    restarted.stamp = At(0);
+    EXPECT_FALSE(Accepted(Build(restarted)));
+    rig_.decoders.StartConnection();
+    EXPECT_TRUE(Accepted(Build(restarted)));
+    EXPECT_TRUE(Accepted(Heading(At(0), 20.0f)));
+    EXPECT_TRUE(Accepted(Attitude(At(0), 0, 0, 0)));
+    restarted.stamp = At(1);
+    EXPECT_TRUE(Accepted(Build(restarted)));
+
+    // One report for the jump, whichever stream showed it first; none for the other streams.
+    const auto taken = reports.Take();
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].kind, marivane::LinkReport::Kind::ClockBack);
+    EXPECT_DOUBLE_EQ(taken[0].from, kNoon + 3630.0);
+    EXPECT_DOUBLE_EQ(taken[0].to, kNoon);
+    EXPECT_EQ(
+        marivane::LinkReportText(taken[0], true),
+        "14:05:09 Sonar clock went back 3630.000 s, from 2024-03-01 13:00:30.000 to 2024-03-01 12:00:00.000");
+
+    // Packets up to a second late are not a clock going back; a new survey forgets the newest times.
+    EXPECT_TRUE(Accepted(Heading(At(0, 500000), 30.0f)));
+    Stamp late = At(0);
+    late.microseconds = 100;
+    EXPECT_FALSE(Accepted(Heading(late, 30.0f)));
+    rig_.decoders.ForgetLastTimes();
+    EXPECT_TRUE(Accepted(Heading(late, 30.0f)));
+    EXPECT_TRUE(reports.Take().empty());
 }
 
 TEST_F(DecodersTest, PingClockRanges) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "TestPackets.h"
@@ -158,19 +159,40 @@ TEST_F(FramerTest, NotContinuingForgetsAPendingHeader) {
     EXPECT_EQ(decoder_.decoded[0], second);
 }
 
-TEST_F(FramerTest, BadTailDiscardsEverythingBuffered) {
-    Bytes broken = Plain(3000, 40);
-    broken[broken.size() - 1] = 0x00;
-    const Bytes after = Plain(5004, 16);
-    const auto r = Feed(Concat({broken, after}));
-    EXPECT_EQ(r.fill, 0u);
-    EXPECT_TRUE(decoder_.decoded.empty());
-    EXPECT_TRUE(recorder_.recorded.empty());
-    EXPECT_EQ(framer_.Counters().brokenPackets, 1u);
-    EXPECT_EQ(framer_.Counters().bytesDropped, broken.size() + after.size());
-    // The stream recovers with the next read.
-    Feed(after);
-    EXPECT_EQ(decoder_.decoded.size(), 1u);
+TEST_F(FramerTest, BrokenPacketCostsOnlyItself) {
+    // A wrong tail, and a damaged length that makes the packet swallow the good one behind it (the
+    // search must go back inside it), each followed by good packets in the same read and in reads of
+    // every size that cut the stream elsewhere.
+    Bytes badTail = Plain(3000, 40);
+    badTail[badTail.size() - 1] = 0x00;
+    Bytes tooLong = Plain(3000, 40);
+    const std::uint32_t claimed = static_cast<std::uint32_t>(tooLong.size() + 30);
+    std::memcpy(tooLong.data() + 8, &claimed, 4);
+    const Bytes a = Plain(5004, 16), b = Plain(5005, 20), c = Plain(9, 0);
+    struct Case {
+        const char* name;
+        Bytes broken;
+        std::size_t dropped;  // bytes of the broken packet passed over
+    };
+    for (const Case& k :
+         {Case{"bad tail", badTail, badTail.size()}, Case{"long length", tooLong, tooLong.size()}}) {
+        for (std::size_t chunk : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{64}}) {
+            SCOPED_TRACE(std::string(k.name) + " chunk " + std::to_string(chunk));
+            decoder_.decoded.clear();
+            recorder_.recorded.clear();
+            framer_.ResetCounters();
+            pending_.clear();
+            const auto r = Feed(Concat({a, k.broken, b, c, k.broken, a}), chunk, /*continuing=*/false);
+            const std::vector<Bytes> expected = {a, b, c, a};
+            EXPECT_EQ(decoder_.decoded, expected);
+            EXPECT_EQ(recorder_.recorded, expected);
+            EXPECT_EQ(r.fill, 0u);
+            const auto& counters = framer_.Counters();
+            EXPECT_EQ(counters.brokenPackets, 2u);
+            EXPECT_EQ(counters.bytesDropped, 2 * k.dropped);
+            EXPECT_EQ(counters.bytesSkipped, 0u);
+        }
+    }
 }
 
 TEST_F(FramerTest, FlagDiscardRemovesThePacketWithoutLookingAtItsTail) {
@@ -195,9 +217,11 @@ TEST_F(FramerTest, SmallestPacketIsTakenLengthsOutsideTheBufferAreBroken) {
         EXPECT_EQ(r.fill, 0u);
         EXPECT_FALSE(framer_.Synchronised());
     }
-    EXPECT_EQ(decoder_.decoded.size(), 1u);
-    EXPECT_EQ(recorder_.recorded.size(), 1u);
+    // Each broken header cost only itself: the packet behind it was taken every time.
+    EXPECT_EQ(decoder_.decoded.size(), 6u);
+    EXPECT_EQ(recorder_.recorded.size(), 6u);
     EXPECT_EQ(framer_.Counters().brokenPackets, 5u);
+    EXPECT_EQ(framer_.Counters().bytesDropped, 5u * 24u);
 }
 
 class SmallBufferFramerTest : public FramerTest {
@@ -214,7 +238,9 @@ TEST_F(SmallBufferFramerTest, PacketLongerThanTheReceiveBufferIsBrokenAtOnce) {
     const std::uint32_t claimed = 257;
     std::memcpy(tooLong.data() + 8, &claimed, 4);
     const auto r = Feed(tooLong);
-    EXPECT_EQ(r.fill, 0u);
+    // Broken at once, without waiting for bytes that cannot come; the search goes on behind its
+    // first byte and keeps what may begin a header.
+    EXPECT_EQ(r.fill, 23u);
     EXPECT_FALSE(framer_.Synchronised());
     EXPECT_EQ(framer_.Counters().brokenPackets, 1u);
 }

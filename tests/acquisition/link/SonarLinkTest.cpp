@@ -68,6 +68,20 @@ struct HookLog {
     std::atomic<int> surveying{-1};  // -1 never told, 0 idle, 1 surveying
     std::atomic<int> stamps{0};
     std::atomic<std::uint32_t> stampTime{0};
+    // Frame calls the stream had seen at each start of a connection, and the reports in order.
+    const RecordingStream* stream = nullptr;
+    std::mutex mutex;
+    std::vector<std::size_t> connectionStarts;
+    std::vector<marivane::LinkReport> reports;
+
+    std::vector<std::size_t> ConnectionStarts() {
+        std::lock_guard lock(mutex);
+        return connectionStarts;
+    }
+    std::vector<marivane::LinkReport> Reports() {
+        std::lock_guard lock(mutex);
+        return reports;
+    }
 
     marivane::SonarLinkHooks Hooks() {
         marivane::SonarLinkHooks h;
@@ -79,6 +93,14 @@ struct HookLog {
         h.stampAll = [this](std::uint32_t now) {
             stampTime = now;
             ++stamps;
+        };
+        h.startConnection = [this] {
+            std::lock_guard lock(mutex);
+            connectionStarts.push_back(stream != nullptr ? stream->Calls().size() : 0);
+        };
+        h.report = [this](const marivane::LinkReport& r) {
+            std::lock_guard lock(mutex);
+            reports.push_back(r);
         };
         return h;
     }
@@ -170,6 +192,7 @@ TEST_F(SonarLinkTest, KeepAliveNoticesALostSonarAndTheLinkReconnectsWhenItReturn
     TcpServer spare(PeerOptions());
     ASSERT_TRUE(spare.Start());
     RecordingStream stream(false);  // keeps everything, so a discard shows
+    log_.stream = &stream;
     SonarLink link(stream, clock_, log_.Hooks());
     link.SetEndpoints(At(main.Port()), At(spare.Port()));
     link.StartAcquisition();
@@ -209,9 +232,38 @@ TEST_F(SonarLinkTest, KeepAliveNoticesALostSonarAndTheLinkReconnectsWhenItReturn
         const auto calls = stream.Calls();
         return !calls.empty() && calls.back().head == after;
     }));
-    const auto last = stream.Calls().back();
+    const auto calls = stream.Calls();
+    const auto last = calls.back();
     EXPECT_EQ(last.fill, after.size()) << "bytes of the lost connection were discarded";
     EXPECT_FALSE(last.continuing);
+
+    // Each connection was started afresh on the receive thread before its first byte was framed:
+    // the second after every call of the first connection, before the first of its own.
+    const auto starts = log_.ConnectionStarts();
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[0], 0u);
+    std::size_t firstOfSecond = 0;
+    while (firstOfSecond < calls.size() && calls[firstOfSecond].head != after) ++firstOfSecond;
+    EXPECT_GE(starts[1], 1u);
+    EXPECT_LE(starts[1], firstOfSecond);
+
+    // Said: connected, lost, connected again, each naming the endpoint and the connection.
+    using Kind = marivane::LinkReport::Kind;
+    const auto reports = log_.Reports();
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports[0].kind, Kind::Connected);
+    EXPECT_EQ(reports[0].connection, 1u);
+    EXPECT_EQ(reports[1].kind, Kind::Lost);
+    EXPECT_EQ(reports[2].kind, Kind::Connected);
+    EXPECT_EQ(reports[2].connection, 2u);
+    EXPECT_EQ(link.Connections(), 2u);
+    for (const auto& r : reports) EXPECT_EQ(r.endpoint, At(spare.Port()));
+    const std::string port = std::to_string(spare.Port());
+    EXPECT_EQ(marivane::LinkReportText(reports[1], true),
+              "10:20:30 Sonar link to 127.0.0.1:" + port + " lost; reconnecting");
+    EXPECT_EQ(marivane::LinkReportText(reports[2], true),
+              "10:20:30 Sonar reconnected at 127.0.0.1:" + port +
+                  " (connection 2); decoding and ping processing start afresh");
     link.StopAcquisition();
 }
 

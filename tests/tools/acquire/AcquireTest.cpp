@@ -290,6 +290,11 @@ TEST_F(Acquire, RecordsTheSimulatedStreamByteForByte) {
     const auto r = RunAcquire({ngn.string(), "--record", "--seconds", "8"});
     sim.Kill();
     ASSERT_EQ(r.status, acquire::kExitOk) << r.out << r.err;
+    // The connection is said on standard error with its time.
+    EXPECT_TRUE(
+        std::regex_search(r.err, std::regex(R"(acquire: \d\d:\d\d:\d\d Sonar connected at 127\.0\.0\.1:)" +
+                                            std::to_string(port) + "\n")))
+        << r.err;
     std::smatch m;
     ASSERT_TRUE(std::regex_search(r.out, m, std::regex(R"(pings positioned ([0-9]+))"))) << r.out;
     EXPECT_GT(std::stoi(m[1]), 10) << r.out;
@@ -330,18 +335,17 @@ TEST_F(Acquire, RecordsTheSimulatedStreamByteForByte) {
     EXPECT_EQ(raw.size(), 1832 + n);
 
     // Each recorded packet is the next packet of the stream the framer accepts (good, duplicate or
-    // flag 0), byte for byte; none is missing except those at risk after a bad tail; flag 1 never.
+    // flag 0), byte for byte; none is missing, bad tails notwithstanding; flag 1 never.
     const std::string stream = ReadFile(dir_ / "stream.mbm");
     const std::vector<Item> items = ReadManifest(dir_ / "stream.txt");
     ASSERT_FALSE(items.empty());
     const testsupport::StreamMatch match = testsupport::MatchRecordedPackets(stream, items, raw, recorded);
     const bool matched = match.matched;
-    const std::size_t flag1Skipped = match.flag1Skipped, atRiskMissing = match.atRiskMissing;
+    const std::size_t flag1Skipped = match.flag1Skipped;
     EXPECT_TRUE(matched) << "the raw file is not the simulator's stream";
     EXPECT_GT(flag1Skipped, 0u) << "no flag 1 packet went by while recording";
     RecordProperty("recorded_packets", static_cast<int>(recorded.size()));
     RecordProperty("recorded_bytes", static_cast<int>(n));
-    RecordProperty("at_risk_missing", static_cast<int>(atRiskMissing));
 
     // Track file: about one record per second of the sonar's time while recording.
     const std::string track = ReadFile(tracks[0]);
@@ -367,6 +371,120 @@ TEST_F(Acquire, RecordsTheSimulatedStreamByteForByte) {
         "%llu soundings in the locked grid\n",
         raw.size(), n, recorded.size(), records, span, static_cast<unsigned long long>(soundings));
     std::printf("%s", r.out.c_str());
+}
+
+// Waits until `path` holds `text`; false after `limit`.
+bool WaitForText(const fs::path& path, const std::string& text, std::chrono::seconds limit) {
+    for (const auto end = SteadyClock::now() + limit; SteadyClock::now() < end;
+         std::this_thread::sleep_for(20ms)) {
+        if (ReadFile(path).find(text) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(Acquire, ASonarRestartedWithItsClockSetBackIsRecordedDecodedAndPositionedIntoTheGrid) {
+    const fs::path ngn = CreateProject("Sim");
+    const fs::path grid = dir_ / "data" / "Sim" / "Matrix Files" / "area.mtrx";
+    WriteEmptyGrid(grid);
+    std::ofstream(dir_ / "data" / "Sim" / "Sim.flst", std::ios::app) << "Matrix Files\\=area.mtrx\n";
+    platform::WriteProfileString(ngn, "MatrixFolder", "area.mtrx", "true");
+    platform::WriteProfileString(ngn, "MatrixFolder", "PosMatrixFileLocked", "0");
+    const std::vector<std::string> scene = {"--lines", "1",  "--line-length", "300",
+                                            "--beams", "64", "--ping-rate",   "10"};
+    const auto withScene = [&](std::vector<std::string> args) {
+        args.insert(args.end(), scene.begin(), scene.end());
+        return args;
+    };
+
+    // Before: a sonar at 08:00 in real time. After its restart: its clock an hour behind, sending 20 s
+    // of survey as fast as it is read; the same stream is written to a file to compare with.
+    const std::vector<std::string> after = {"--start", "2026-06-01 07:00:00", "--duration", "20"};
+    std::vector<std::string> write = {SONARSIM_PATH, "write", (dir_ / "after.mbm").string()};
+    write.insert(write.end(), after.begin(), after.end());
+    Child writer(withScene(write), dir_, dir_ / "write.out", dir_ / "write.err");
+    ASSERT_EQ(writer.Wait(60s), 0) << ReadFile(dir_ / "write.err");
+
+    auto sim = std::make_unique<Child>(
+        withScene({SONARSIM_PATH, "serve", "--bind", "127.0.0.1", "--port", "0", "--speed", "1", "--loop",
+                   "--max-runtime", "60", "--start", "2026-06-01 08:00:00"}),
+        dir_, dir_ / "sim1.out", dir_ / "sim1.err");
+    std::uint16_t port = 0;
+    const std::regex listening(R"(listening on [0-9.]+:([0-9]+))");
+    for (const auto end = SteadyClock::now() + 10s; port == 0 && SteadyClock::now() < end;) {
+        std::smatch m;
+        const std::string log = ReadFile(dir_ / "sim1.err");
+        if (std::regex_search(log, m, listening))
+            port = static_cast<std::uint16_t>(std::stoi(m[1]));
+        else
+            std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_NE(port, 0) << ReadFile(dir_ / "sim1.err");
+    WriteNetSettings(port);
+
+    Child acquire({ACQUIRE_PATH, ngn.string(), "--record", "--seconds", "14"}, dir_ / "program",
+                  dir_ / "acquire.out", dir_ / "acquire.err");
+    ASSERT_TRUE(WaitForText(dir_ / "acquire.err", "Sonar connected at", 10s))
+        << ReadFile(dir_ / "acquire.err");
+    std::this_thread::sleep_for(4s);
+    sim->Kill();
+    ASSERT_TRUE(WaitForText(dir_ / "acquire.err", "lost; reconnecting", 5s))
+        << ReadFile(dir_ / "acquire.err");
+    std::vector<std::string> serve = {SONARSIM_PATH,        "serve",   "--bind", "127.0.0.1",     "--port",
+                                      std::to_string(port), "--speed", "0",      "--wait-client", "20"};
+    serve.insert(serve.end(), after.begin(), after.end());
+    sim = std::make_unique<Child>(withScene(serve), dir_, dir_ / "sim2.out", dir_ / "sim2.err");
+    const std::optional<int> status = acquire.Wait(60s);
+    sim->Kill();
+    const std::string out = ReadFile(dir_ / "acquire.out"), err = ReadFile(dir_ / "acquire.err");
+    ASSERT_EQ(status, acquire::kExitOk) << out << err;
+
+    // Said on standard error with times: the drop, the reconnect and the clock that went back.
+    const std::string at = "127\\.0\\.0\\.1:" + std::to_string(port);
+    EXPECT_TRUE(
+        std::regex_search(err, std::regex(R"(acquire: \d\d:\d\d:\d\d Sonar link to )" + at + " lost")))
+        << err;
+    EXPECT_TRUE(std::regex_search(
+        err, std::regex(R"(acquire: \d\d:\d\d:\d\d Sonar reconnected at )" + at + R"( \(connection 2\))")))
+        << err;
+    EXPECT_TRUE(std::regex_search(
+        err, std::regex(R"(acquire: \d\d:\d\d:\d\d Sonar clock went back 36\d\d\.\d{3} s)")))
+        << err;
+
+    // Every packet the restarted sonar sent was recorded, in order, byte for byte: the raw file ends
+    // with its whole stream.
+    std::vector<fs::path> raws;
+    for (const auto& e : fs::directory_iterator(dir_ / "data" / "Sim" / "Multibeam Files"))
+        raws.push_back(e.path());
+    ASSERT_EQ(raws.size(), 1u);
+    const std::string raw = ReadFile(raws[0]);
+    const std::string stream = ReadFile(dir_ / "after.mbm");
+    std::vector<Span> recorded, sent;
+    ASSERT_TRUE(SplitPackets(raw, marivane::kRawFilePreambleSize, recorded));
+    ASSERT_TRUE(SplitPackets(stream, marivane::kRawFilePreambleSize, sent));
+    ASSERT_GT(sent.size(), 1000u);
+    ASSERT_GT(recorded.size(), sent.size());
+    const std::size_t before = recorded.size() - sent.size();
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        const Span& r = recorded[before + i];
+        ASSERT_EQ(raw.compare(r.offset, r.length, stream, sent[i].offset, sent[i].length), 0)
+            << "packet " << i;
+    }
+
+    // ... decoded, and its pings positioned into the locked grid: all pings of both streams but the
+    // few at the ends that wait for motion data or come before the first fix.
+    std::size_t pings = 0;
+    for (const Span& s : recorded)
+        pings += platform::LoadLE<std::uint32_t>(raw.data() + s.offset + marivane::packet::kOffType) ==
+                         marivane::packet::kTypePingHead1
+                     ? 1
+                     : 0;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(out, m, std::regex(R"(pings positioned ([0-9]+))"))) << out;
+    EXPECT_GE(std::stoul(m[1]) + 20, pings) << out;
+    ASSERT_TRUE(std::regex_search(out, m, std::regex(R"(soundings added to the locked grid ([0-9]+))")))
+        << out;
+    EXPECT_EQ(SoundingsInGrid(grid), std::stoull(m[1]));
 }
 
 #endif

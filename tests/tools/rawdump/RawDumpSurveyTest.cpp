@@ -132,55 +132,37 @@ TEST_F(RawDumpSurvey, ProjectSettingsGiveTheSameSoundings) {
     EXPECT_LT(e.median, 0.05);
 }
 
-// "offset length type fate risk" lines of the simulator's manifest, counted by type and fate: all of
-// them, and those whose fate is guaranteed (risk 0).
+// "offset length type fate" lines of the simulator's manifest, counted by type and fate.
 struct Manifest {
-    std::map<std::pair<std::uint32_t, std::string>, std::uint64_t> all, sure;
-    std::uint64_t sureGarbageBytes = 0;
-    std::uint64_t sureRepeats = 0;  // duplicates right after a sure original, themselves sure
+    std::map<std::pair<std::uint32_t, std::string>, std::uint64_t> all;
+    std::uint64_t garbageBytes = 0;
 
-    std::uint64_t All(std::uint32_t type, const std::string& fate) const { return Get(all, type, fate); }
-    std::uint64_t Sure(std::uint32_t type, const std::string& fate) const { return Get(sure, type, fate); }
-    std::uint64_t SureFate(const std::string& fate) const { return Sum(sure, fate); }
-    std::uint64_t AllFate(const std::string& fate) const { return Sum(all, fate); }
-
-  private:
-    static std::uint64_t Get(const std::map<std::pair<std::uint32_t, std::string>, std::uint64_t>& m,
-                             std::uint32_t type, const std::string& fate) {
-        const auto it = m.find({type, fate});
-        return it == m.end() ? 0 : it->second;
+    std::uint64_t Count(std::uint32_t type, const std::string& fate) const {
+        const auto it = all.find({type, fate});
+        return it == all.end() ? 0 : it->second;
     }
-    static std::uint64_t Sum(const std::map<std::pair<std::uint32_t, std::string>, std::uint64_t>& m,
-                             const std::string& fate) {
+    std::uint64_t CountFate(const std::string& fate) const {
         std::uint64_t n = 0;
-        for (const auto& [key, count] : m) n += key.second == fate ? count : 0;
+        for (const auto& [key, count] : all) n += key.second == fate ? count : 0;
         return n;
     }
 };
 
 Manifest ReadManifest(const std::string& text) {
     Manifest m;
-    bool previousSure = false;
     for (const auto& line : Lines(text)) {
         if (line.empty() || line[0] == '#')
             continue;
         unsigned long long offset = 0, length = 0;
-        unsigned type = 0, risk = 0;
+        unsigned type = 0;
         char fate[32] = {};
-        if (std::sscanf(line.c_str(), "%llu %llu %u %31s %u", &offset, &length, &type, fate, &risk) != 5) {
+        if (std::sscanf(line.c_str(), "%llu %llu %u %31s", &offset, &length, &type, fate) != 4) {
             ADD_FAILURE() << "manifest line: " << line;
             continue;
         }
         ++m.all[{type, fate}];
-        const bool sure = risk == 0;
-        if (sure) {
-            ++m.sure[{type, fate}];
-            if (std::string(fate) == "garbage")
-                m.sureGarbageBytes += length;
-            if (std::string(fate) == "duplicate" && previousSure)
-                ++m.sureRepeats;
-        }
-        previousSure = sure;
+        if (std::string(fate) == "garbage")
+            m.garbageBytes += length;
     }
     return m;
 }
@@ -200,34 +182,27 @@ TEST_F(RawDumpSurvey, FaultCountsMatchTheManifest) {
         Simulate("faults.mbm", {"--faults", "--fault-rate", "0.002", "--seed", "3", "--ping-rate", "10",
                                 "--beams", "128", "--manifest", manifestFile.string()});
     const Manifest m = ReadManifest(Slurp(manifestFile));
-    // The chosen seed puts every kind of damage where it is sure to be seen.
     for (const char* fate : {"garbage", "duplicate", "bad-tail", "flag0", "flag1"})
-        ASSERT_GT(m.SureFate(fate), 0u) << fate;
+        ASSERT_GT(m.CountFate(fate), 0u) << fate;
 
     const auto r = Dump({file.string()});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string& s = r.out;
     SCOPED_TRACE(s);
-    // A type's packets taken by the framer: good ones, duplicates and record-only ones.
+    // A bad tail costs its own packet only, so every count is exact. A type's packets taken by the
+    // framer: good ones, duplicates and record-only ones.
     for (const std::uint32_t type : {3000u, 5000u, 5001u, 5004u, 5005u}) {
         SCOPED_TRACE(type);
-        const std::uint64_t taken = SummaryNumber(s, "type " + std::to_string(type) + ": ");
-        EXPECT_GE(taken, m.Sure(type, "good") + m.Sure(type, "duplicate") + m.Sure(type, "flag0"));
-        EXPECT_LE(taken, m.All(type, "good") + m.All(type, "duplicate") + m.All(type, "flag0"));
+        EXPECT_EQ(SummaryNumber(s, "type " + std::to_string(type) + ": "),
+                  m.Count(type, "good") + m.Count(type, "duplicate") + m.Count(type, "flag0"));
     }
-    const std::uint64_t flag0 = SummaryNumber(s, "flag bit 0 (recorded, not decoded): ");
-    EXPECT_GE(flag0, m.SureFate("flag0"));
-    EXPECT_LE(flag0, m.AllFate("flag0"));
-    const std::uint64_t flag1 = SummaryNumber(s, "flag bit 1 (discarded): ");
-    EXPECT_GE(flag1, m.SureFate("flag1"));
-    EXPECT_LE(flag1, m.AllFate("flag1"));
-    EXPECT_GE(SummaryNumber(s, "broken packets: "), m.SureFate("bad-tail"));
-    EXPECT_GE(SummaryNumber(s, "bytes skipped while searching for a header: "), m.sureGarbageBytes);
-    EXPECT_GE(SummaryNumber(s, "packets rejected by the decoders: "), m.sureRepeats);
+    EXPECT_EQ(SummaryNumber(s, "flag bit 0 (recorded, not decoded): "), m.CountFate("flag0"));
+    EXPECT_EQ(SummaryNumber(s, "flag bit 1 (discarded): "), m.CountFate("flag1"));
+    EXPECT_EQ(SummaryNumber(s, "broken packets: "), m.CountFate("bad-tail"));
+    EXPECT_EQ(SummaryNumber(s, "bytes skipped while searching for a header: "), m.garbageBytes);
+    EXPECT_GE(SummaryNumber(s, "packets rejected by the decoders: "), m.CountFate("duplicate"));
     EXPECT_EQ(SummaryNumber(s, "bytes left incomplete at the end: "), 0u);
-    const std::uint64_t pings = SummaryNumber(s, "pings accepted: head 0 ");
-    EXPECT_GE(pings, m.Sure(3000, "good"));
-    EXPECT_LE(pings, m.All(3000, "good"));
+    EXPECT_EQ(SummaryNumber(s, "pings accepted: head 0 "), m.Count(3000, "good"));
 }
 
 }  // namespace

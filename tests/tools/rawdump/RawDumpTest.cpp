@@ -110,9 +110,11 @@ TEST_F(RawDumpTool, SummaryCountsWhatTheFramerTook) {
         "type 5005: 2 packets",
         "flag bit 0 (recorded, not decoded): 1 packets",
         "flag bit 1 (discarded): 1 packets",
-        "broken packets: 1 (36 bytes dropped)",
+        // The broken packet ends the file: the search behind its first byte keeps its last 23 bytes
+        // as the possible start of a header, which the end of the file leaves incomplete.
+        "broken packets: 1 (13 bytes dropped)",
         "bytes skipped while searching for a header: 37",
-        "bytes left incomplete at the end: 0",
+        "bytes left incomplete at the end: 23",
         "packets rejected by the decoders: 1",
         "records decoded: 10",
         "first record: 2024-03-01 12:00:00.000000 (epoch 1709294400.000000)",

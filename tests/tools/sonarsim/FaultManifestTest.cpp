@@ -20,7 +20,6 @@ struct Entry {
     std::size_t length = 0;
     std::uint32_t type = 0;
     std::string fate;
-    int risk = 0;
 };
 
 std::vector<Entry> ReadManifest(const std::filesystem::path& file) {
@@ -32,7 +31,7 @@ std::vector<Entry> ReadManifest(const std::filesystem::path& file) {
             continue;
         std::istringstream words(line);
         Entry e;
-        words >> e.offset >> e.length >> e.type >> e.fate >> e.risk;
+        words >> e.offset >> e.length >> e.type >> e.fate;
         EXPECT_TRUE(words) << "unreadable manifest line: " << line;
         entries.push_back(e);
     }
@@ -59,7 +58,6 @@ TEST(FaultManifest, EveryItemMatchesTheBytesAndTheSummaryCountsThem) {
 
     std::map<std::string, int> fates;
     std::uint64_t expectedOffset = kHead;
-    std::uint64_t riskUntil = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
         SCOPED_TRACE("item " + std::to_string(i) + " at " + std::to_string(e.offset) + " (" + e.fate + ")");
@@ -67,9 +65,6 @@ TEST(FaultManifest, EveryItemMatchesTheBytesAndTheSummaryCountsThem) {
         ASSERT_LE(e.offset + e.length, b.size());
         expectedOffset += e.length;
         ++fates[e.fate];
-        EXPECT_EQ(e.risk, e.offset < riskUntil ? 1 : 0);
-        if (e.fate == "bad-tail")
-            riskUntil = e.offset + e.length + 65536;
 
         if (e.fate == "garbage") {
             EXPECT_EQ(e.type, 0u);
@@ -105,30 +100,25 @@ TEST(FaultManifest, EveryItemMatchesTheBytesAndTheSummaryCountsThem) {
         EXPECT_GT(fates[fate], 0) << fate;
     }
 
-    int garbage = -1, duplicate = -1, badTail = -1, flag0 = -1, flag1 = -1, risk = -1;
+    int garbage = -1, duplicate = -1, badTail = -1, flag0 = -1, flag1 = -1;
     unsigned long long garbageBytes = 0;
     const auto at = r.err.find("faults: ");
     ASSERT_NE(at, std::string::npos) << r.err;
-    ASSERT_EQ(
-        std::sscanf(r.err.c_str() + at,
-                    "faults: garbage %d (%llu bytes), duplicate %d, bad-tail %d, flag0 %d, flag1 %d; at risk "
-                    "after a bad tail: %d",
-                    &garbage, &garbageBytes, &duplicate, &badTail, &flag0, &flag1, &risk),
-        7)
+    ASSERT_EQ(std::sscanf(r.err.c_str() + at,
+                          "faults: garbage %d (%llu bytes), duplicate %d, bad-tail %d, flag0 %d, flag1 %d",
+                          &garbage, &garbageBytes, &duplicate, &badTail, &flag0, &flag1),
+              6)
         << r.err;
     EXPECT_EQ(garbage, fates["garbage"]);
     EXPECT_EQ(duplicate, fates["duplicate"]);
     EXPECT_EQ(badTail, fates["bad-tail"]);
     EXPECT_EQ(flag0, fates["flag0"]);
     EXPECT_EQ(flag1, fates["flag1"]);
-    int riskCount = 0;
     std::uint64_t garbageSum = 0;
     for (const Entry& e : entries) {
-        riskCount += e.risk;
         if (e.fate == "garbage")
             garbageSum += e.length;
     }
-    EXPECT_EQ(risk, riskCount);
     EXPECT_EQ(garbageBytes, garbageSum);
 }
 
@@ -157,7 +147,6 @@ TEST(FaultManifest, SameSeedSameStreamAndWithoutFaultsAllGood) {
     ASSERT_EQ(entries.size(), packets.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         EXPECT_EQ(entries[i].fate, "good");
-        EXPECT_EQ(entries[i].risk, 0);
         EXPECT_EQ(entries[i].offset, packets[i].offset);
         EXPECT_EQ(entries[i].type, packets[i].type);
     }

@@ -233,6 +233,11 @@ void RewindleDialogTest::replayReachesAClientThatLeavesAndComesBack() {
     QTRY_COMPARE((readInto(first, firstBytes), firstBytes.size()), dialog_->Session().HandedBytes());
     first.Close();
     QTRY_COMPARE(Child<QLabel>("statusText")->text(), QStringLiteral("等待Marivane连接......"));
+    // The drop is said: it had every byte it was sent, and the next client goes on from there.
+    QVERIFY(Child<QLabel>("dropText")->isVisible());
+    QCOMPARE(Child<QLabel>("dropText")->text(),
+             QString::fromStdString("Marivane连接断开：可能漏收 0 字节；下次连接从第 " +
+                                    std::to_string(dialog_->Session().HandedBytes()) + " 字节开始"));
 
     platform::Socket second = ConnectClient();
     QTRY_COMPARE(Child<QLabel>("statusText")->text(), QStringLiteral("Marivane已经连接"));
