@@ -54,7 +54,8 @@ QLineEdit* NewMaskedEdit(AngleForm form, QWidget* parent) {
             edit->setInputMask(QStringLiteral("99:99:99.99999 >X;_"));
             break;
         case AngleForm::Signed:
-            edit->setInputMask(QStringLiteral("#999:99:99.99999;_"));
+            // A blank sign means positive, so the unfilled places of this edit show as blanks too.
+            edit->setInputMask(QStringLiteral("#999:99:99.99999; "));
             break;
     }
     edit->setValidator(new AngleValidator(form, edit));
@@ -229,8 +230,19 @@ void CEllipticalSettingPage::Show(const CoordinatePage& page) {
     controls_.datumModel->setCurrentIndex(page.eTransType);
     controls_.planeModel->setCurrentIndex(page.pTransType);
     controls_.heightModel->setCurrentIndex(page.hFittingType);
-    for (std::size_t i = 0; i < kPageFieldCount; ++i)
-        controls_.edits[i]->setText(QString::fromStdString(page.text[i]));
+    for (std::size_t i = 0; i < kPageFieldCount; ++i) {
+        QLineEdit* edit = controls_.edits[i];
+        const QString text = QString::fromStdString(page.text[i]);
+        // A masked edit drops a blank it cannot place, shifting the rest: an unfilled first place
+        // (the blank sign of a rotation) is left out and the rest inserted behind it.
+        if (!edit->inputMask().isEmpty() && !text.isEmpty() && (text[0] == u' ' || text[0] == u'_')) {
+            edit->clear();
+            edit->setCursorPosition(1);
+            edit->insert(text.mid(1));
+        } else {
+            edit->setText(text);
+        }
+    }
     ShowStates(page);
 }
 
