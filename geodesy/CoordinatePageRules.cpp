@@ -258,6 +258,15 @@ CoordinatePage CoordinatePageFor(const ParaOfGeo& record) {
         SelectEllipsoid(page, true, defaults.SourceEllipsoid);
     if (InRangeOr(record.TargetEllipsoid, kEllipsoidChoices, -1) < 0)
         SelectEllipsoid(page, false, defaults.TargetEllipsoid);
+    // A predefined ellipsoid's fields are read-only: a stored text that could not be finished with is
+    // replaced by the table's, so that the page can be finished at all.
+    for (const bool source : {true, false}) {
+        const int index = source ? page.sourceEllipsoid : page.targetEllipsoid;
+        const PageField a = source ? F::SourceSemimajor : F::TargetSemimajor;
+        const PageField f = source ? F::SourceFlattening : F::TargetFlattening;
+        if (index != 0 && (Refusal(RuleOf(a), page.Text(a)) || Refusal(RuleOf(f), page.Text(f))))
+            SelectEllipsoid(page, source, index);
+    }
     // An unknown projection shows the default one with the values it stands for.
     page.projectionType = record.ProjectionType;
     if (InRangeOr(record.ProjectionType, kProjectionChoices, -1) < 0)

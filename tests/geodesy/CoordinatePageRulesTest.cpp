@@ -53,6 +53,17 @@ TEST(CoordinatePageRules, ShowsARecordWithItsAnglesMaskedAndUnknownChoicesAsDefa
     EXPECT_EQ(page.eTransType, 0);
     EXPECT_EQ(page.pTransType, 0);
     EXPECT_EQ(page.hFittingType, 0);
+
+    // A predefined ellipsoid whose stored texts cannot be finished with shows the table's (its fields
+    // are read-only); a user-defined one shows what is stored, to be corrected.
+    r.SourceEllipsoid = 3;
+    SetGeoText(r.SourceFlattening, "x");
+    r.TargetEllipsoid = 0;
+    SetGeoText(r.TargetSemimajor, "x");
+    page = CoordinatePageFor(r);
+    EXPECT_EQ(page.Text(F::SourceSemimajor), FindEllipsoid(3)->semimajor);
+    EXPECT_EQ(page.Text(F::SourceFlattening), FindEllipsoid(3)->inverseFlattening);
+    EXPECT_EQ(page.Text(F::TargetSemimajor), "x");
 }
 
 TEST(CoordinatePageRules, EachModelShowsItsFields) {
