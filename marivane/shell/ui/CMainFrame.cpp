@@ -26,6 +26,7 @@
 #include "marivane/shell/ui/AlarmSettingsSheet.h"
 #include "marivane/shell/ui/CAboutDlg.h"
 #include "marivane/shell/ui/CProjectView.h"
+#include "marivane/shell/ui/CoordinateSettingsCommand.h"
 #include "marivane/shell/ui/MainFrameResources.h"
 #include "marivane/shell/ui/MySplitter.h"
 #include "marivane/shell/ui/QtUserPrompts.h"
@@ -406,6 +407,9 @@ void CMainFrame::Run(ShellCommand command) {
         case C::AlarmSettings:
             RunAlarmSettings(session, this);
             break;
+        case C::CoordinateSettings:
+            RunCoordinateSettings(program_, this);
+            break;
         case C::SideScanImage:
             ShowSideScan();
             break;
@@ -421,7 +425,6 @@ void CMainFrame::Run(ShellCommand command) {
         case C::EditLines:
         case C::EditBorders:
         case C::EditMatrix:
-        case C::CoordinateSettings:
         case C::SoundVelocitySettings:
         case C::DeviceSettings:
         case C::ColourSettings:

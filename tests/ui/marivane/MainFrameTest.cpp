@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QtTest>
 #include <csignal>
@@ -25,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "geodesy/ui/CEllipticalSettingSheet.h"
 #include "marivane/chart/ui/BottomView.h"
 #include "marivane/chart/ui/CNavigationView.h"
 #include "marivane/chart/ui/NereoImageDisplay.h"
@@ -303,10 +305,23 @@ void MainFrameTest::ctrlShortcutsFollowTheMenuEnabling() {
     ExpectMessages({});
 
     CreateProject("keys");
-    // Idle: the settings open (here: their later-version note), the chart's colours too; recording
-    // and stopping do nothing; Ctrl+Y starts the survey.
-    for (const char letter : {'E', 'M', 'G', 'W'}) press(letter);
-    ExpectMessages({later, later, later, later});
+    // Idle: the settings open (the coordinate system sheet, closed here with Cancel; the others their
+    // later-version note), the chart's colours too; recording and stopping do nothing; Ctrl+Y starts
+    // the survey.
+    bool coordinateSheetSeen = false;
+    QTimer::singleShot(0, this, [&] {
+        if (auto* sheet =
+                qobject_cast<geodesy::ui::CEllipticalSettingSheet*>(QApplication::activeModalWidget())) {
+            coordinateSheetSeen = true;
+            sheet->CancelButton()->click();
+        }
+    });
+    press('E');
+    QVERIFY(coordinateSheetSeen);
+    frame_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+    for (const char letter : {'M', 'G', 'W'}) press(letter);
+    ExpectMessages({later, later, later});
     // Ctrl+L switches the chart's coverage, with the menu's check mark.
     press('L');
     QVERIFY(frame_->ChartView().Chart().switches.coverage);
