@@ -4,6 +4,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <iostream>
 #include <ostream>
 #include <system_error>
 #include <thread>
@@ -55,6 +56,9 @@ class LoopSink final : public platform::MessageSink {
     std::atomic<bool> pingsWaiting{false};
     std::atomic<std::uint64_t> fixes{0};
 };
+
+// How long the link may be without a connection before acquire says so.
+constexpr auto kNoConnectionWarning = 5s;
 
 bool ParseSeconds(const std::string& text, double& seconds) {
     const char* end = text.data() + text.size();
@@ -154,8 +158,21 @@ int Run(const Options& options, std::ostream& out, const std::atomic<bool>& stop
                              : std::chrono::steady_clock::time_point::max();
         auto keepAlive = start;
         auto coverageProbe = start + 1s;
+        // Since when the link has been without a connection, and whether that was said.
+        auto unconnectedSince = start;
+        bool unconnectedSaid = false;
         while (!stop.load() && std::chrono::steady_clock::now() < end) {
             const auto now = std::chrono::steady_clock::now();
+            if (pipeline.Link().Connected()) {
+                unconnectedSince = now;
+                unconnectedSaid = false;
+            } else if (!unconnectedSaid && now - unconnectedSince >= kNoConnectionWarning) {
+                std::cerr << "acquire: no connection to the sonar for "
+                          << std::chrono::duration_cast<std::chrono::seconds>(now - unconnectedSince).count()
+                          << " s; trying " << program.Settings().net.EndpointsText() << "\n"
+                          << std::flush;
+                unconnectedSaid = true;
+            }
             if (now >= keepAlive) {
                 program.OnKeepAliveTimer();
                 keepAlive += 500ms;
