@@ -6,7 +6,17 @@ if(SUITE_WERROR)
   target_compile_options(suite_options INTERFACE -Werror)
 endif()
 
-if(SUITE_SANITIZE STREQUAL "address")
+# The fuzz build (clang): every object carries libFuzzer's coverage hooks and ASan/UBSan; the fuzz
+# targets link libFuzzer's main (see suite_add_fuzz_test).
+option(SUITE_FUZZ "Build the fuzz entry points as libFuzzer targets (clang)" OFF)
+if(SUITE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "SUITE_FUZZ needs clang")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(SUITE_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 elseif(SUITE_SANITIZE STREQUAL "thread")

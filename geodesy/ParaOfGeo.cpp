@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -11,6 +12,7 @@
 #include "platform/BilingualText.h"
 #include "platform/NumberText.h"
 #include "platform/Profile.h"
+#include "platform/SettingRange.h"
 
 namespace geodesy {
 namespace {
@@ -174,7 +176,99 @@ platform::FileStatus ReadParaOfGeo(ParaOfGeo& record, const std::filesystem::pat
                  "%s file path error, can not read the ellipsoid parameter information!", path)});
     }
     ReadParaOfGeo(record, *profile);
-    return {};
+    return ReplacedFieldsStatus(CheckParaOfGeoRanges(record), file.string());
+}
+
+// --- Ranges --------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr double kGridOffsetLimit = 1.0e7;  // ±10,000 km: more than any grid coordinate on the Earth
+
+struct RangedField {
+    std::size_t offset;
+    std::size_t size;
+    const char* key;
+    platform::SettingRange range;
+};
+
+#define GEO_RANGED(name, low, high, positive)                        \
+    RangedField {                                                    \
+        offsetof(ParaOfGeo, name), sizeof(ParaOfGeo::name), #name, { \
+            low, high, positive                                      \
+        }                                                            \
+    }
+
+constexpr double kMax = std::numeric_limits<double>::max();
+
+const RangedField kRangedFields[] = {
+    GEO_RANGED(SourceSemimajor, 0.0, kMax, true),
+    GEO_RANGED(SourceFlattening, 0.0, kMax, true),
+    GEO_RANGED(TargetSemimajor, 0.0, kMax, true),
+    GEO_RANGED(TargetFlattening, 0.0, kMax, true),
+    GEO_RANGED(NorthConst, -kGridOffsetLimit, kGridOffsetLimit, false),
+    GEO_RANGED(EastConst, -kGridOffsetLimit, kGridOffsetLimit, false),
+    GEO_RANGED(ScaleRadio, 0.5, 2.0, false),
+    GEO_RANGED(ProjectonAltitude, -kGridOffsetLimit, kGridOffsetLimit, false),
+    GEO_RANGED(SkewAzimuth, -kMax, kMax, false),
+    GEO_RANGED(ETransDx, -kGridOffsetLimit, kGridOffsetLimit, false),
+    GEO_RANGED(ETransDy, -kGridOffsetLimit, kGridOffsetLimit, false),
+    GEO_RANGED(ETransDz, -kGridOffsetLimit, kGridOffsetLimit, false),
+    GEO_RANGED(ETransRx, -kMax, kMax, false),
+    GEO_RANGED(ETransRy, -kMax, kMax, false),
+    GEO_RANGED(ETransRz, -kMax, kMax, false),
+    GEO_RANGED(ETransSc, -kMax, kMax, false),
+    GEO_RANGED(PTransDx, -kGridOffsetLimit, kGridOffsetLimit, false),
+    GEO_RANGED(PTransDy, -kGridOffsetLimit, kGridOffsetLimit, false),
+    GEO_RANGED(PTransSc, 0.5, 2.0, false),
+    GEO_RANGED(PTransONorth, -kGridOffsetLimit, kGridOffsetLimit, false),
+    GEO_RANGED(HFittingA, -kMax, kMax, false),
+    GEO_RANGED(HFittingB, -kMax, kMax, false),
+    GEO_RANGED(HFittingC, -kMax, kMax, false),
+    GEO_RANGED(HFittingD, -kMax, kMax, false),
+    GEO_RANGED(HFittingE, -kMax, kMax, false),
+    GEO_RANGED(HFittingF, -kMax, kMax, false),
+    GEO_RANGED(HFittingX0, -kGridOffsetLimit, kGridOffsetLimit, false),
+    GEO_RANGED(HFittingY0, -kGridOffsetLimit, kGridOffsetLimit, false),
+    GEO_RANGED(CTransDx, -kGridOffsetLimit, kGridOffsetLimit, false),
+    GEO_RANGED(CTransDy, -kGridOffsetLimit, kGridOffsetLimit, false),
+    GEO_RANGED(CTransDz, -kGridOffsetLimit, kGridOffsetLimit, false),
+};
+
+#undef GEO_RANGED
+
+std::string_view FieldTextAt(const ParaOfGeo& record, std::size_t offset, std::size_t size) {
+    const char* p = reinterpret_cast<const char*>(&record) + offset;
+    const void* zero = std::memchr(p, 0, size);
+    return std::string_view(p, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - p) : size);
+}
+
+}  // namespace
+
+std::vector<ReplacedGeoField> CheckParaOfGeoRanges(ParaOfGeo& record) {
+    static const ParaOfGeo defaults = DefaultParaOfGeo();
+    std::vector<ReplacedGeoField> replaced;
+    for (const RangedField& f : kRangedFields) {
+        const std::string_view text = FieldTextAt(record, f.offset, f.size);
+        if (platform::NumberInRange(text, f.range))
+            continue;
+        const std::string_view used = FieldTextAt(defaults, f.offset, f.size);
+        replaced.push_back({f.key, std::string(text), std::string(used)});
+        char* field = reinterpret_cast<char*>(&record) + f.offset;
+        std::memset(field, 0, f.size);
+        std::memcpy(field, used.data(), used.size());
+    }
+    return replaced;
+}
+
+platform::FileStatus ReplacedFieldsStatus(const std::vector<ReplacedGeoField>& replaced,
+                                          std::string_view source) {
+    platform::FileStatus status;
+    for (const ReplacedGeoField& r : replaced) {
+        status.AddMessagesOf(platform::FileStatus::Failed(
+            platform::OutOfRangeText(source, r.key, r.found, r.used), platform::kBoxWarning));
+    }
+    return status;
 }
 
 // --- Angle texts -----------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/FileStatus.h"
 
@@ -125,13 +126,34 @@ bool WriteParaOfGeo(const ParaOfGeo& record, const std::filesystem::path& file);
 
 // Reads section "ParaOfGeo" into an existing record, key by key: an int only from a non-empty value
 // (leading decimal number), a flag likewise and then 1 for any non-zero value, a text only when it is
-// 1 to 31 characters long (Version: 1 to 7). Every other field keeps its value. A file that does not
+// 1 to 31 characters long (Version: 1 to 7). Every other field keeps its value. Then the ranges are
+// checked (CheckParaOfGeoRanges) and each replaced field is a warning of the status. A file that does not
 // exist gives the bilingual text naming the path, for the caller to show as a warning with OK and
 // Cancel; the record is then unchanged.
 platform::FileStatus ReadParaOfGeo(ParaOfGeo& record, const std::filesystem::path& file);
 
 // The same reading rules applied to an INI text already in memory.
 void ReadParaOfGeo(ParaOfGeo& record, const platform::ProfileText& profile);
+
+// --- Ranges --------------------------------------------------------------------------------------
+
+// A number field that held a value the computations cannot use: its key, the text found, and the
+// default set's text that took its place.
+struct ReplacedGeoField {
+    std::string key;
+    std::string found;
+    std::string used;
+};
+
+// Checks every number field of the record: each must be a finite number, and false easting and
+// northing, plane shifts, final translations and datum shifts lie within ±10,000 km, the projection
+// and plane scales within 0.5 to 2, semi-major axes and inverse flattenings above 0. A field that
+// fails takes the default set's text. Returns the fields replaced, in record order.
+std::vector<ReplacedGeoField> CheckParaOfGeoRanges(ParaOfGeo& record);
+
+// One warning per replaced field, naming the key, the file (or other source) and the value used.
+platform::FileStatus ReplacedFieldsStatus(const std::vector<ReplacedGeoField>& replaced,
+                                          std::string_view source);
 
 // --- Angle texts -----------------------------------------------------------------------------------
 

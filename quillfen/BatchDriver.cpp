@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/Message.h"
+#include "platform/SettingRange.h"
 #include "quillfen/HsxWriter.h"
 #include "quillfen/RawReader.h"
 #include "quillfen/XtfWriter.h"
@@ -162,6 +163,14 @@ FileOutcome BatchDriver::ConvertUnguarded(const BatchRequest& request, const std
             return out;
         }
         out.warning = platform::Joined(damage, details);
+    }
+    if (!reader.ReplacedParameters().empty()) {
+        platform::BilingualText replaced =
+            platform::WithValue(msg::kCoordinateValuesReplaced, source.filename().string());
+        for (const geodesy::ReplacedGeoField& r : reader.ReplacedParameters())
+            replaced =
+                platform::Joined(replaced, platform::OutOfRangeText(source.string(), r.key, r.found, r.used));
+        out.warning = out.warning.Empty() ? replaced : platform::Joined(out.warning, replaced);
     }
     if (reader.Pings().empty()) {
         out.reason = platform::WithValue(msg::kNoPings, source.filename().string());

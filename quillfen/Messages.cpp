@@ -16,6 +16,10 @@ const platform::BilingualText kUnknownFormat{
     "Not a raw data file of a known format (1.0.0, 1.1.0, 1.2.0): %s"};
 const platform::BilingualText kDamaged{"源文件已损坏，部分数据无法读取：%s",
                                        "The file is damaged, part of it cannot be read: %s"};
+const platform::BilingualText kCoordinateValuesReplaced{
+    "源文件的坐标系参数含有无法使用的值，已替换为默认值：%s",
+    "The coordinate system of the file holds values that cannot be used; they were replaced by the "
+    "defaults: %s"};
 const platform::BilingualText kNoPings{"源文件中没有可转换的声呐数据：%s",
                                        "The file holds no sonar pings to convert: %s"};
 

@@ -18,6 +18,7 @@ extern const platform::BilingualText kTruncatedHeader;
 extern const platform::BilingualText kUnknownFormat;
 extern const platform::BilingualText kDamaged;
 extern const platform::BilingualText kNoPings;
+extern const platform::BilingualText kCoordinateValuesReplaced;  // "%s": the file's name
 
 // Writers.
 extern const platform::BilingualText kNewHsxFailed;

@@ -64,6 +64,7 @@ RawDataReader::RawDataReader() : lists_(coordinates_) {}
 void RawDataReader::Reset() {
     lists_.Reset();
     fileParameters_ = geodesy::DefaultParaOfGeo();
+    replacedParameters_.clear();
     installation_ = {};
     dualHead_ = false;
     inputs_ = {};
@@ -196,6 +197,11 @@ RawDataReader::OpenResult RawDataReader::ReadParameters(ByteCursor& source, cons
         format_ = BodyFormat::Text;
     }
 
+    // The file's coordinate block is as untrusted as the rest of it: a value no computation can use
+    // (a false easting of 1e43, a scale of 0) takes the default set's value, and the converter says so.
+    std::vector<geodesy::ReplacedGeoField> replaced = geodesy::CheckParaOfGeoRanges(fileParameters_);
+    if (!options.resetCoordinateSystem)
+        replacedParameters_ = std::move(replaced);
     coordinates_.Load(options.resetCoordinateSystem ? options.ownParameters : fileParameters_);
     return {};
 }

@@ -127,6 +127,9 @@ class RawDataReader {
     const geodesy::CCoordinateCal& Coordinates() const { return coordinates_; }
     // The coordinate system the file carries (built from the legacy block for format "1.0.0").
     const geodesy::ParaOfGeo& FileParameters() const { return fileParameters_; }
+    // The fields of the file's coordinate system that were no number or out of range and took the
+    // default set's values (CheckParaOfGeoRanges); empty when the converter's own system is used.
+    const std::vector<geodesy::ReplacedGeoField>& ReplacedParameters() const { return replacedParameters_; }
     const std::string& FormatVersion() const { return formatVersion_; }
     BodyFormat Format() const { return format_; }
     const InputSettings& Inputs() const { return inputs_; }
@@ -149,6 +152,7 @@ class RawDataReader {
     geodesy::CCoordinateCal coordinates_;
     SampleLists lists_;
     geodesy::ParaOfGeo fileParameters_ = geodesy::DefaultParaOfGeo();
+    std::vector<geodesy::ReplacedGeoField> replacedParameters_;
     InstallationSet installation_{};
     bool dualHead_ = false;
     InputSettings inputs_;

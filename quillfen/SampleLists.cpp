@@ -102,6 +102,9 @@ bool SampleLists::AddFix(const ClockReading& clock, const FixReading& reading) {
             f.course = std::atan2(dE, dN) * 180.0 / kPi;
             if (f.course < 0.0)
                 f.course += 360.0;
+            // A tiny negative angle plus 360 rounds to 360, outside the [0, 360) the writers rely on.
+            if (f.course >= 360.0)
+                f.course -= 360.0;
             const double dt = f.time.absolute - previous.time.absolute;
             if (dt > kDuplicateInterval)
                 f.speed = Finite(std::hypot(dE, dN) * kKnotsPerMetrePerSecond / dt);

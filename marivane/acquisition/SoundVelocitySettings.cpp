@@ -5,6 +5,7 @@
 
 #include "platform/NumberText.h"
 #include "platform/Profile.h"
+#include "platform/SettingRange.h"
 
 namespace marivane {
 
@@ -36,8 +37,17 @@ platform::FileStatus ReadSoundVelocitySettings(const std::filesystem::path& sett
         if (auto text = value(kProfileFileKey))
             settings.profileFileName = std::move(*text);
     } else if (source == SoundVelocitySource::AverageVelocity) {
-        if (const auto text = value(kAverageVelocityKey))
-            settings.averageVelocity = platform::LeadingDouble(*text);
+        if (const auto text = value(kAverageVelocityKey)) {
+            if (const auto v = platform::NumberInRange(*text, kSoundVelocityRange)) {
+                settings.averageVelocity = *v;
+            } else {
+                settings.averageVelocity = kDefaultSoundVelocity;
+                return platform::FileStatus().AddMessagesOf(platform::FileStatus::Failed(
+                    platform::OutOfRangeText(settingsFile.string(), kAverageVelocityKey, *text,
+                                             platform::FormatDouble("%.2f", kDefaultSoundVelocity)),
+                    platform::kBoxWarning));
+            }
+        }
     }
     return {};
 }

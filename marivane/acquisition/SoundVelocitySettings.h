@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/FileStatus.h"
+#include "platform/SettingRange.h"
 
 namespace marivane {
 
@@ -16,6 +17,8 @@ namespace marivane {
 enum class SoundVelocitySource : int { ProfileFile = 0, AverageVelocity = 1, Sonar = 2 };
 
 inline constexpr double kDefaultSoundVelocity = 1500.0;  // m/s
+// The sound velocities of sea and fresh water lie well inside this.
+inline constexpr platform::SettingRange kSoundVelocityRange{1300.0, 1700.0};
 
 inline constexpr std::string_view kSoundVelocitySection = "ShengPou";
 inline constexpr std::string_view kSoundVelocitySourceKey = "SoundVelocitySource";
@@ -29,7 +32,9 @@ struct SoundVelocitySettings {
 };
 
 // Reads section ShengPou into `settings`: the source always (Sonar when the key is missing, empty or
-// not 0 to 2), then only the key of that source when it is there and not empty. A file that cannot be
+// not 0 to 2), then only the key of that source when it is there and not empty. An average velocity
+// that is no number or outside 1300 to 1700 m/s is not taken: the default 1500 m/s is, with a warning
+// naming the key and the file. A file that cannot be
 // read leaves `settings` as it was and gives the text of the fault (shown as a warning with OK and
 // Cancel).
 platform::FileStatus ReadSoundVelocitySettings(const std::filesystem::path& settingsFile,

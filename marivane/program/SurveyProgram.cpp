@@ -78,8 +78,10 @@ SurveyProgram::SurveyProgram(const SurveyProgramEnvironment& environment)
     // No project until the start-up load (or a script's project) opens one: neither the survey nor the
     // settings commands are offered before that.
     engine_.surveyState.Set(SurveyState::NoProject());
-    pipeline_.Link().SetEndpoints({settings_.net.ip, settings_.net.port},
-                                  {settings_.net.ipSpare, settings_.net.portSpare});
+    // Values of NetCfg.ini that were refused are said once, at start-up.
+    for (const platform::BilingualText& refused : settings_.net.refused)
+        platform::ShowBilingualMessage(refused, platform::kBoxWarning);
+    pipeline_.Link().SetEndpoints(settings_.net.MainEndpoint(), settings_.net.SpareEndpoint());
     if (settings_.net.coverageOn) {
         CoverageServerOptions options;
         options.coverageOn = true;
@@ -326,8 +328,11 @@ bool SurveyProgram::SelectLine(const std::string& fileName, int index) {
 }
 
 bool SurveyProgram::StartSurvey() {
-    pipeline_.Link().SetEndpoints({settings_.net.ip, settings_.net.port},
-                                  {settings_.net.ipSpare, settings_.net.portSpare});
+    if (!settings_.net.AnyEndpoint()) {
+        platform::ShowBilingualMessage(NoUsableEndpointText(), platform::kBoxError);
+        return false;
+    }
+    pipeline_.Link().SetEndpoints(settings_.net.MainEndpoint(), settings_.net.SpareEndpoint());
     if (!session_.StartSurvey())
         return false;
     lastKeepAlive_ = platform::SecondsOfDay(clock_.LocalNow());

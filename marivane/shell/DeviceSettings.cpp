@@ -8,6 +8,7 @@
 #include "platform/Message.h"
 #include "platform/NumberText.h"
 #include "platform/Profile.h"
+#include "platform/SettingRange.h"
 
 namespace marivane {
 namespace {
@@ -48,6 +49,21 @@ std::optional<std::string> ValueOf(const platform::ProfileText& text, std::strin
 
 float ToFloat(double v) {
     return static_cast<float>(std::clamp(v, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
+}
+
+// What each stored value may hold: lever arms within ±1 km, angles within one turn either way,
+// latencies within ±10 s.
+platform::SettingRange OffsetRange(std::size_t field) {
+    switch (field) {
+        case kOffsetX:
+        case kOffsetY:
+        case kOffsetZ:
+            return {-1000.0, 1000.0};
+        case kOffsetLatency:
+            return {-10.0, 10.0};
+        default:
+            return {-360.0, 360.0};
+    }
 }
 
 using InstallCall = void (CBeamora::*)(float, float, float, float, float, float, float);
@@ -121,8 +137,19 @@ bool ReadDeviceLocation(DeviceSettings& device, const std::filesystem::path& set
     for (const DeviceSensor sensor : kSensors) {
         SensorOffsets& offsets = device.Offsets(sensor);
         for (std::size_t field = 0; field < kOffsetsPerSensor; ++field) {
-            if (const auto v = ValueOf(*text, kDeviceLocationSection, DeviceOffsetKey(sensor, field)))
-                offsets[field] = platform::LeadingDouble(*v);
+            const std::string key = DeviceOffsetKey(sensor, field);
+            const auto v = ValueOf(*text, kDeviceLocationSection, key);
+            if (!v)
+                continue;
+            if (const auto number = platform::NumberInRange(*v, OffsetRange(field))) {
+                offsets[field] = *number;
+            } else {
+                // Not taken: the default (no offset) stands in for it, and the user is told.
+                offsets[field] = 0.0;
+                platform::ShowBilingualMessage(platform::OutOfRangeText(settingsFile.string(), key, *v,
+                                                                        platform::FormatDouble("%f", 0.0)),
+                                               platform::kBoxWarning);
+            }
         }
     }
     return true;

@@ -221,7 +221,8 @@ TEST_P(ParaOfGeoReadRules, ChangesOnlyWhatTheRulesAllow) {
     EXPECT_EQ(ToBlock(read), ToBlock(expected));
 }
 
-const std::string k31(31, '7');
+// 31 characters that make a false northing within range.
+const std::string k31 = "1234567." + std::string(23, '0');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParaOfGeoReadRules,
@@ -230,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
                  nullptr},
         ReadCase{"FortyCharacterTextIsIgnored", "SourceSemimajor=6666666666666666666666666666666666666666\n",
                  nullptr},
-        ReadCase{"ThirtyOneCharactersFit", "NorthConst=7777777777777777777777777777777\n",
+        ReadCase{"ThirtyOneCharactersFit", "NorthConst=1234567.00000000000000000000000\n",
                  [](ParaOfGeo& r) { SetGeoText(r.NorthConst, k31.c_str()); }},
         ReadCase{"ThirtyTwoCharactersDoNot", "NorthConst=77777777777777777777777777777777\n", nullptr},
         ReadCase{"VersionTakesSevenCharacters", "Version=003.100\n",
@@ -272,6 +273,75 @@ TEST_F(ParaOfGeoIni, MissingFileIsReportedAndLeavesTheRecord) {
     ASSERT_EQ(folder.Messages().size(), 1u);
     EXPECT_EQ(folder.Messages()[0].text.chinese, File("").string() + "文件路径错误，无法读取椭球参数信息！");
     EXPECT_EQ(recorder->Size(), 0u);  // the caller shows it, not the reader
+}
+
+// --- Ranges -----------------------------------------------------------------------------------------
+
+TEST_F(ParaOfGeoIni, HostileNumbersTakeTheDefaultAndAreNamed) {
+    // key, hostile value, default text that replaces it
+    const struct {
+        const char* key;
+        const char* value;
+        const char* used;
+    } cases[] = {
+        {"EastConst", "1e308", "500000.0"},
+        {"EastConst", "10000000.5", "500000.0"},
+        {"NorthConst", "nan", "0.0"},
+        {"NorthConst", "-1e999", "0.0"},
+        {"ScaleRadio", "inf", "1.0"},
+        {"ScaleRadio", "0", "1.0"},
+        {"ScaleRadio", "2.01", "1.0"},
+        {"PTransSc", "0.49", "1.0"},
+        {"SourceSemimajor", "-6378137", "6378137.0"},
+        {"TargetFlattening", "0", "298.257223563"},
+        {"PTransDx", "1e20", "0.0"},
+        {"HFittingA", "abc", "0.0"},
+        {"CTransDz", "1e999", "0.0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        const auto path = File("settings.ini");
+        WriteText(path, std::string("[ParaOfGeo]\n") + c.key + "=" + c.value + "\nETransDx=12.5\n");
+        ParaOfGeo read = EveryFieldChanged();
+        const platform::FileStatus status = ReadParaOfGeo(read, path);
+        EXPECT_TRUE(status.Ok());
+        ASSERT_EQ(status.Messages().size(), 1u);
+        EXPECT_EQ(status.Messages()[0].box, platform::kBoxWarning);
+        EXPECT_EQ(status.Messages()[0].text.english, "\"" + path.string() + "\": " + c.key + "=\"" + c.value +
+                                                         "\" is not a number or out of range; " + c.used +
+                                                         " is used instead.");
+        EXPECT_NE(status.Messages()[0].text.chinese.find(c.key), std::string::npos);
+        // The replaced field holds the default; the good key beside it is taken.
+        ParaOfGeo expected = EveryFieldChanged();
+        ReadParaOfGeo(expected, platform::ProfileText(std::string("[ParaOfGeo]\n") + c.key + "=" + c.used +
+                                                      "\nETransDx=12.5\n"));
+        EXPECT_EQ(ToBlock(read), ToBlock(expected));
+    }
+}
+
+TEST(ParaOfGeoRanges, EdgesOfTheRangesAreTaken) {
+    ParaOfGeo r = DefaultParaOfGeo();
+    SetGeoText(r.EastConst, "-10000000");
+    SetGeoText(r.NorthConst, "10000000.0");
+    SetGeoText(r.ScaleRadio, "0.5");
+    SetGeoText(r.PTransSc, "2");
+    SetGeoText(r.TargetFlattening, "0.001");
+    const ParaOfGeo before = r;
+    EXPECT_TRUE(CheckParaOfGeoRanges(r).empty());
+    EXPECT_EQ(ToBlock(r), ToBlock(before));
+
+    // A block from a file: an empty text is no number either, and every replaced field is listed.
+    SetGeoText(r.EastConst, "1e43");
+    r.ScaleRadio[0] = '\0';
+    const std::vector<ReplacedGeoField> replaced = CheckParaOfGeoRanges(r);
+    ASSERT_EQ(replaced.size(), 2u);
+    EXPECT_EQ(replaced[0].key, "EastConst");
+    EXPECT_EQ(replaced[0].found, "1e43");
+    EXPECT_EQ(replaced[0].used, "500000.0");
+    EXPECT_EQ(replaced[1].key, "ScaleRadio");
+    EXPECT_EQ(replaced[1].found, "");
+    EXPECT_STREQ(r.EastConst, "500000.0");
+    EXPECT_STREQ(r.ScaleRadio, "1.0");
 }
 
 // --- Ellipsoid table --------------------------------------------------------------------------------

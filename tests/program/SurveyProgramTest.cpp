@@ -243,6 +243,21 @@ TEST_F(SurveyProgramTest, AutomaticLineSwitchingWithoutAChart) {
     EXPECT_EQ(messages->Size(), 0u);
 }
 
+TEST_F(SurveyProgramTest, RefusedNetworkSettingsAreSaidAtStartAndNoEndpointStartsNoSurvey) {
+    testsupport::ScopedMessageRecorder messages;
+    auto program = MakeProgram("[Net]\nPORT=99999\nIP_Spare=spare\n");  // the program speaks Chinese
+    const std::vector<std::string> said = messages->TakeTexts();
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_NE(said[0].find("[Net] PORT=\"99999\""), std::string::npos) << said[0];
+    EXPECT_NE(said[1].find("[Net] IP_Spare=\"spare\""), std::string::npos) << said[1];
+    CreateProject(*program);
+    messages->TakeTexts();
+    EXPECT_FALSE(program->StartSurvey());
+    EXPECT_EQ(program->Session().State(), SurveyState::Idle());
+    EXPECT_EQ(messages->TakeTexts(),
+              std::vector<std::string>{"NetCfg.ini中没有可用的声呐地址和端口，不能开始测量！"});
+}
+
 TEST_F(SurveyProgramTest, CoverageOutputListensWhenTheNetworkSettingsEnableIt) {
     testsupport::ScopedMessageRecorder messages;
     auto program = MakeProgram("[NetCoverage]\nCoverageOn=1\nPORT=0\n");

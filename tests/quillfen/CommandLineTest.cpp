@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <map>
 #include <sstream>
 
@@ -176,6 +179,29 @@ TEST(CommandLine, BrokenInputsFailWithoutLeavingFiles) {
     EXPECT_TRUE(Contains(accepted.err, "The file is damaged"));
     EXPECT_TRUE(Contains(accepted.err, "Conversion successful!"));
     ExpectOnly(dir, {"cut.mbm", "cut.HSX"});
+}
+
+TEST(CommandLine, CoordinateValuesOutOfRangeAreReplacedAndNamed) {
+    TempDir dir;
+    Simulate(dir / "survey.mbm");
+    Bytes bytes = ReadAll(dir / "survey.mbm");
+    // A false easting of 1e43 in the file's coordinate block.
+    const std::size_t at = 64 + 512 + offsetof(geodesy::ParaOfGeo, EastConst);
+    ASSERT_GT(bytes.size(), at + 32);
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+              bytes.begin() + static_cast<std::ptrdiff_t>(at + 32), 0);
+    std::memcpy(bytes.data() + at, "1e43", 4);
+    WriteAll(dir / "survey.mbm", bytes);
+    const Outcome r = Quillfen({"1", "--convert", (dir / "survey.mbm").string(), "--type", "hsx", "--quiet"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Contains(r.err,
+                         "The coordinate system of the file holds values that cannot be used; they were "
+                         "replaced by the defaults: survey.mbm"))
+        << r.err;
+    EXPECT_TRUE(
+        Contains(r.err, "EastConst=\"1e43\" is not a number or out of range; 500000.0 is used instead."))
+        << r.err;
+    EXPECT_TRUE(Contains(r.err, "Conversion successful!")) << r.err;
 }
 
 TEST(CommandLine, UnwritableTargets) {

@@ -6,6 +6,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <span>
+#include <string>
 
 #include "ConverterTestSupport.h"
 #include "geodesy/CoordinateCal.h"
@@ -262,6 +266,64 @@ TEST(RawReaderFix, RangeChecksCourseSpeedAndCounter) {
         EXPECT_NEAR(o->Fixes()[k + 1].speed, steps[k].speed, 1e-4) << k;
     }
     EXPECT_EQ(o->Fixes()[1].time.secondsOfDay, o->Fixes()[0].time.secondsOfDay + 1.0);
+}
+
+// A file the fuzzer made: its coordinate block yields grid coordinates near 1e43, where a course of
+// -3e-45 degrees plus 360 rounds to 360.
+Bytes CourseFinding() {
+    std::ifstream in(std::string(FUZZ_FINDINGS_DIR) + "/fuzz_quillfen_reader/course-360.bin",
+                     std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(RawReaderFix, CourseStaysBelow360WhateverTheCoordinates) {
+    const Bytes file = CourseFinding();
+    ASSERT_GT(file.size(), 64u + 1768u);
+    // The file's coordinate block exactly as stored, used as the converter's own (which the reader
+    // takes as given): the grid is as wild as the fuzzer made it.
+    quillfen::ReaderOptions wild;
+    wild.resetCoordinateSystem = true;
+    ASSERT_TRUE(
+        geodesy::FromBlock(std::span<const std::uint8_t>(file).subspan(64 + 512), wild.ownParameters));
+    Opened o = Open(file, wild);
+    ASSERT_TRUE(o.result.Ok());
+    ASSERT_GE(o->Fixes().size(), 2u);
+    EXPECT_TRUE(o->ReplacedParameters().empty()) << "the converter's own system is not the file's";
+    for (const auto& f : o->Fixes()) {
+        EXPECT_GE(f.course, 0.0);
+        EXPECT_LT(f.course, 360.0);
+    }
+}
+
+TEST(RawReaderHeader, CoordinateBlockValuesOutOfRangeAreReplacedAndListed) {
+    // The same file with its own coordinate block: every value no computation can use is replaced
+    // by the default set's, and the grid is an ordinary one.
+    Opened o = Open(CourseFinding());
+    ASSERT_TRUE(o.result.Ok());
+    ASSERT_FALSE(o->ReplacedParameters().empty());
+    geodesy::ParaOfGeo stored;
+    const Bytes file = CourseFinding();
+    ASSERT_TRUE(geodesy::FromBlock(std::span<const std::uint8_t>(file).subspan(64 + 512), stored));
+    const std::vector<geodesy::ReplacedGeoField> expected = geodesy::CheckParaOfGeoRanges(stored);
+    ASSERT_EQ(o->ReplacedParameters().size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k)
+        EXPECT_EQ(o->ReplacedParameters()[k].key, expected[k].key);
+    for (const auto& f : o->Fixes()) {
+        EXPECT_LT(std::fabs(f.easting), 1e8);
+        EXPECT_LT(std::fabs(f.northing), 1e8);
+    }
+
+    // A block with only a false easting of 1e43: that one value, named with what took its place.
+    geodesy::ParaOfGeo geo = geodesy::DefaultParaOfGeo();
+    std::strcpy(geo.EastConst, "1e43");
+    Opened one = Open(BinaryFile({Fix(Clock{}, 30.0, 117.5, 5.0f, 10.0f)}, {}, geo));
+    ASSERT_EQ(one->ReplacedParameters().size(), 1u);
+    EXPECT_EQ(one->ReplacedParameters()[0].key, "EastConst");
+    EXPECT_EQ(one->ReplacedParameters()[0].found, "1e43");
+    EXPECT_EQ(one->ReplacedParameters()[0].used, "500000.0");
+    EXPECT_STREQ(one->FileParameters().EastConst, "500000.0");
+    ASSERT_EQ(one->Fixes().size(), 1u);
+    EXPECT_NEAR(one->Fixes()[0].easting, 500000.0 + (117.5 - 117.0) * 96000.0, 5000.0);
 }
 
 TEST(RawReaderPing, BeamsScalesAndEmptySlots) {

@@ -57,6 +57,9 @@ class LoopSink final : public platform::MessageSink {
     std::atomic<std::uint64_t> fixes{0};
 };
 
+// How long the link may be without a connection before acquire says so.
+constexpr auto kNoConnectionWarning = 5s;
+
 bool ParseSeconds(const std::string& text, double& seconds) {
     const char* end = text.data() + text.size();
     const auto r = std::from_chars(text.data(), end, seconds);
@@ -184,8 +187,21 @@ int Run(const Options& options, std::ostream& out, const std::atomic<bool>& stop
         auto keepAlive = start;
         auto coverageProbe = start + 1s;
         auto diskCheck = start + 10s;
+        // Since when the link has been without a connection, and whether that was said.
+        auto unconnectedSince = start;
+        bool unconnectedSaid = false;
         while (!stop.load() && std::chrono::steady_clock::now() < end) {
             const auto now = std::chrono::steady_clock::now();
+            if (pipeline.Link().Connected()) {
+                unconnectedSince = now;
+                unconnectedSaid = false;
+            } else if (!unconnectedSaid && now - unconnectedSince >= kNoConnectionWarning) {
+                std::cerr << "acquire: no connection to the sonar for "
+                          << std::chrono::duration_cast<std::chrono::seconds>(now - unconnectedSince).count()
+                          << " s; trying " << program.Settings().net.EndpointsText() << "\n"
+                          << std::flush;
+                unconnectedSaid = true;
+            }
             if (now >= keepAlive) {
                 program.OnKeepAliveTimer();
                 keepAlive += 500ms;

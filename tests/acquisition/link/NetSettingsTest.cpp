@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
 
 #include "tests/support/TempFolder.h"
 
@@ -52,24 +54,80 @@ TEST_F(NetSettingsFile, EveryKeyIsReadFromItsSection) {
     EXPECT_EQ(after, text);
 }
 
-TEST_F(NetSettingsFile, ValuesAreShortTextAndPortsSixteenBitNumbers) {
-    struct Case {
-        const char* portText;
-        std::uint16_t port;
-        const char* coverageText;
-        bool coverageOn;
-    };
-    for (const Case& c : {Case{"70000", 4464, "2", true}, Case{"16129abc", 16129, "abc", false},
-                          Case{"-1", 65535, "0", false}, Case{"", 0, "-3", true}, Case{"x", 0, " 1", true}}) {
-        Put(std::string("[Net]\nIP=") + std::string(50, '9') + "\nPORT=" + c.portText +
-            "\n[NetCoverage]\nCoverageOn=" + c.coverageText + "\n");
+TEST_F(NetSettingsFile, ValuesAreShortTextAndCoverageAnyNonZeroNumber) {
+    for (const auto& [text, on] : {std::pair{"2", true}, std::pair{"abc", false}, std::pair{"0", false},
+                                   std::pair{"-3", true}, std::pair{" 1", true}}) {
+        Put(std::string("[Net]\nIP=10.0.0.") + std::string(50, '9') + "\n[NetCoverage]\nCoverageOn=" + text +
+            "\n");
         const NetSettings s = ReadNetSettings(dir_);
-        EXPECT_EQ(s.port, c.port) << c.portText;
-        EXPECT_EQ(s.coverageOn, c.coverageOn) << c.coverageText;
-        EXPECT_EQ(s.ip, std::string(39, '9')) << "values are cut to 39 characters";
+        EXPECT_EQ(s.coverageOn, on) << text;
+        EXPECT_EQ(s.ip, "10.0.0." + std::string(32, '9')) << "values are cut to 39 characters";
         EXPECT_EQ(s.portSpare, 16129) << "a missing key keeps its default";
         EXPECT_EQ(s.coveragePort, 6688);
     }
+}
+
+TEST_F(NetSettingsFile, PortsOutsideTheirRangeAndAddressesThatDoNotParseAreRefusedByKey) {
+    struct Case {
+        const char* key;
+        const char* value;
+        bool mainUsable, spareUsable;
+        const char* refusal;  // what the message says of the value; nullptr: taken
+    };
+    const Case cases[] = {
+        {"PORT", "99999", false, true, "not a port from 1 to 65535"},
+        {"PORT", "abc", false, true, "not a port from 1 to 65535"},
+        {"PORT", "0", false, true, "not a port from 1 to 65535"},
+        {"PORT", "-1", false, true, "not a port from 1 to 65535"},
+        {"PORT", "", false, true, "not a port from 1 to 65535"},
+        {"PORT", "65535", true, true, nullptr},
+        {"PORT", "16130abc", true, true, nullptr},
+        {"PORT_Spare", "70000", true, false, "not a port from 1 to 65535"},
+        {"IP", "sonar.local", false, true, "not a dotted IPv4 address"},
+        {"IP", "1.2.3", false, true, "not a dotted IPv4 address"},
+        {"IP", "256.1.1.1", false, true, "not a dotted IPv4 address"},
+        {"IP_Spare", "", true, false, "not a dotted IPv4 address"},
+        {"IP_Spare", "10.1.2.3", true, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        Put(std::string("[Net]\n") + c.key + "=" + c.value + "\n");
+        const NetSettings s = ReadNetSettings(dir_);
+        EXPECT_EQ(s.mainUsable, c.mainUsable);
+        EXPECT_EQ(s.spareUsable, c.spareUsable);
+        EXPECT_TRUE(s.AnyEndpoint());
+        if (c.refusal == nullptr) {
+            EXPECT_TRUE(s.refused.empty());
+            continue;
+        }
+        ASSERT_EQ(s.refused.size(), 1u);
+        EXPECT_EQ(s.refused[0].english, "Network settings \"" + (dir_ / "NetCfg.ini").string() + "\" [Net] " +
+                                            c.key + "=\"" + c.value + "\": " + c.refusal + "; refused");
+        EXPECT_NE(s.refused[0].chinese.find(c.key), std::string::npos);
+        // The link tries only the usable endpoint, in both of its turns.
+        const platform::Endpoint usable =
+            c.mainUsable ? platform::Endpoint{s.ip, s.port} : platform::Endpoint{s.ipSpare, s.portSpare};
+        EXPECT_EQ(s.MainEndpoint(), usable);
+        EXPECT_EQ(s.SpareEndpoint(), usable);
+        EXPECT_EQ(s.EndpointsText(), usable.address + ":" + std::to_string(usable.port));
+    }
+
+    // Both refused: nothing to connect to, and the survey will not start.
+    Put("[Net]\nPORT=99999\nIP_Spare=nowhere\n[NetCoverage]\nCoverageOn=1\nPORT=65536\n");
+    const NetSettings none = ReadNetSettings(dir_);
+    EXPECT_FALSE(none.AnyEndpoint());
+    EXPECT_FALSE(none.coverageOn) << "a refused coverage port leaves the coverage output off";
+    EXPECT_EQ(none.refused.size(), 3u);
+    EXPECT_EQ(none.EndpointsText(), "none");
+}
+
+TEST_F(NetSettingsFile, CoveragePortZeroTakesAnyFreePort) {
+    Put("[NetCoverage]\nCoverageOn=1\nPORT=0\n");
+    const NetSettings s = ReadNetSettings(dir_);
+    EXPECT_TRUE(s.coverageOn);
+    EXPECT_EQ(s.coveragePort, 0);
+    EXPECT_TRUE(s.refused.empty());
+    EXPECT_EQ(s.EndpointsText(), "192.168.1.31:16129 and 127.0.0.1:16129");
 }
 
 }  // namespace

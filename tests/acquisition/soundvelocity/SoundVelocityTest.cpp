@@ -276,9 +276,28 @@ INSTANTIATE_TEST_SUITE_P(
                  SoundVelocitySource::AverageVelocity, "before.vel", 1487.25},
         ReadCase{"EmptyKeysKeepMemory", "[ShengPou]\nSoundVelocitySource=0\nsAcousticVelFile=\n",
                  SoundVelocitySource::ProfileFile, "before.vel", 1234.0},
-        ReadCase{"VelocityNotANumber", "[ShengPou]\nSoundVelocitySource=1\ndAverAcousticVel=fast\n",
-                 SoundVelocitySource::AverageVelocity, "before.vel", 0.0}),
+        ReadCase{"VelocityAtTheLowEnd", "[ShengPou]\nSoundVelocitySource=1\ndAverAcousticVel=1300\n",
+                 SoundVelocitySource::AverageVelocity, "before.vel", 1300.0},
+        ReadCase{"VelocityAtTheHighEnd", "[ShengPou]\nSoundVelocitySource=1\ndAverAcousticVel=1700.0\n",
+                 SoundVelocitySource::AverageVelocity, "before.vel", 1700.0}),
     [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(SoundVelocityTest, AHostileAverageVelocityIsReplacedByTheDefaultAndNamed) {
+    platform::SetMessageLanguageEnglish(true);
+    for (const char* value : {"fast", "nan", "inf", "1e999", "0", "-1e308", "1299.99", "1700.01", "1e308"}) {
+        SCOPED_TRACE(value);
+        sv.SetAverageVelocity(1234.0);
+        const fs::path ini = Write(
+            "p.ini", std::string("[ShengPou]\nSoundVelocitySource=1\ndAverAcousticVel=") + value + "\n");
+        EXPECT_TRUE(sv.ReadSettings(ini).ShowMessages());
+        EXPECT_EQ(sv.Source(), SoundVelocitySource::AverageVelocity);
+        EXPECT_EQ(sv.AverageVelocity(), 1500.0);
+        EXPECT_EQ(TakeShown(),
+                  std::vector<std::string>{"\"" + ini.string() + "\": dAverAcousticVel=\"" + value +
+                                           "\" is not a number or out of range; 1500.00 is used "
+                                           "instead."});
+    }
+}
 
 TEST_F(SoundVelocityTest, AMissingSettingsFileIsReportedWithItsPath) {
     sv.SetSource(SoundVelocitySource::AverageVelocity);

@@ -133,6 +133,41 @@ TEST_F(DeviceSettingsTest, ReadsLeadingNumbersAndKeepsWhatIsMissing) {
     EXPECT_EQ(d.transducer2, before.transducer2);
 }
 
+TEST_F(DeviceSettingsTest, HostileOffsetsTakeTheDefaultAndAreNamed) {
+    platform::SetMessageLanguageEnglish(true);
+    DeviceSettings d = Distinct();
+    const fs::path file = Settings(
+        "[DeviceLocation]\n"
+        "dRMBOffSetX=1e308\n"  // lever arms within ±1 km
+        "dRMBOffSetY=-1000\n"  // the edge is taken
+        "dGPSOffSetZ=1000.5\n"
+        "dATTOffSetRoll=nan\n"  // angles within one turn
+        "dCPSOffSetForward=-360\n"
+        "dRMBOffSetPitch2=inf\n"
+        "dATTOffSetLatency=10.01\n"  // latencies within ±10 s
+        "dCPSOffSetLatency=-10\n"
+        "dGPSOffSetLatency=1e999\n");
+    ASSERT_TRUE(marivane::ReadDeviceLocation(d, file));
+    EXPECT_EQ(d.transducer[marivane::kOffsetX], 0.0);
+    EXPECT_EQ(d.transducer[marivane::kOffsetY], -1000.0);
+    EXPECT_EQ(d.gnss[marivane::kOffsetZ], 0.0);
+    EXPECT_EQ(d.motion[marivane::kOffsetRoll], 0.0);
+    EXPECT_EQ(d.heading[marivane::kOffsetForward], -360.0);
+    EXPECT_EQ(d.transducer2[marivane::kOffsetPitch], 0.0);
+    EXPECT_EQ(d.motion[marivane::kOffsetLatency], 0.0);
+    EXPECT_EQ(d.heading[marivane::kOffsetLatency], -10.0);
+    EXPECT_EQ(d.gnss[marivane::kOffsetLatency], 0.0);
+    const auto said = [&](const char* key, const char* value) {
+        return "\"" + file.string() + "\": " + key + "=\"" + value +
+               "\" is not a number or out of range; 0.000000 is used instead.";
+    };
+    // In the order of the keys the reader walks: sensor by sensor, field by field.
+    EXPECT_EQ(presenter_.Texts(),
+              (std::vector<std::string>{said("dRMBOffSetX", "1e308"), said("dRMBOffSetPitch2", "inf"),
+                                        said("dGPSOffSetZ", "1000.5"), said("dGPSOffSetLatency", "1e999"),
+                                        said("dATTOffSetRoll", "nan"), said("dATTOffSetLatency", "10.01")}));
+}
+
 TEST_F(DeviceSettingsTest, MissingFileShowsItsMessageAndChangesNothing) {
     const fs::path missing = dir_ / "absent.ini";
     DeviceSettings d = Distinct();
