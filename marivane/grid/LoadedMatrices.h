@@ -44,7 +44,9 @@ enum class MatrixLoadResult {
 struct MatrixLoad {
     MatrixLoadResult result = MatrixLoadResult::Failed;
     platform::FileStatus status;
-    friend bool operator==(const MatrixLoad& load, MatrixLoadResult result) { return load.result == result; }
+    friend bool operator==(const MatrixLoad& load, MatrixLoadResult expected) {
+        return load.result == expected;
+    }
 };
 
 // Reads a grid file into the list (ReadMatrixFile). On failure the list stays as it was; otherwise an
@@ -61,8 +63,8 @@ enum class MatrixClearResult { Cleared, Cancelled, Failed, NoGrid };
 struct MatrixClear {
     MatrixClearResult result = MatrixClearResult::NoGrid;
     platform::FileStatus status;
-    friend bool operator==(const MatrixClear& clear, MatrixClearResult result) {
-        return clear.result == result;
+    friend bool operator==(const MatrixClear& clear, MatrixClearResult expected) {
+        return clear.result == expected;
     }
 };
 MatrixClear ClearMatrixData(LoadedMatrix& grid);

@@ -106,7 +106,9 @@ class MatrixLock {
     struct RecordingOpen {
         OpenResult result = OpenResult::NotLocked;
         platform::FileStatus status;
-        friend bool operator==(const RecordingOpen& open, OpenResult result) { return open.result == result; }
+        friend bool operator==(const RecordingOpen& open, OpenResult expected) {
+            return open.result == expected;
+        }
     };
     // At the start of recording: when the list is not empty, no file is open and the locked index
     // lies within the list, that grid's file is opened for update; a failure says "Failed to open the
