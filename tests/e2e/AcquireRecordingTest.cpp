@@ -147,6 +147,12 @@ TEST_F(AcquireRecording, AFullDiskStopsRecordingOnAWholePacketAndExitsOne) {
     EXPECT_NEAR(points, *last - *first, 2.0) << "track points against the recorded fixes' time span";
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitizedBuild = true;
+#else
+constexpr bool kSanitizedBuild = false;
+#endif
+
 // Resident memory of a process in KiB, 0 once it is gone.
 std::uint64_t ResidentKiB(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -220,6 +226,10 @@ bool SameBody(const fs::path& a, const fs::path& b) {
 // The top data rate for a minute (SOAK_SECONDS: longer): every byte the sonar sent is recorded, the
 // summary counts exactly the file's packets, and acquire's memory stays flat once the survey runs.
 TEST_F(AcquireRecording, SoakAtTheTopRate) {
+    // The top rate and flat memory are properties of the optimised programs: a sanitizer's
+    // instrumentation slows the simulator below the rate and its quarantine holds freed memory.
+    if (kSanitizedBuild)
+        GTEST_SKIP() << "the soak runs in the optimised build (scripts/test's first pass, scripts/soak)";
     int seconds = 60;
     if (const char* given = std::getenv("SOAK_SECONDS"))
         seconds = std::max(10, std::atoi(given));
