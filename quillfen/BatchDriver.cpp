@@ -158,7 +158,7 @@ FileOutcome BatchDriver::ConvertUnguarded(const BatchRequest& request, const std
     if (reader.Damage().Any()) {
         const platform::BilingualText damage = platform::WithValue(msg::kDamaged, source.filename().string());
         const platform::BilingualText details = DamageText(reader.Damage());
-        if (!request.acceptDamaged) {
+        if (request.strict) {
             out.reason = platform::Joined(damage, details);
             return out;
         }

@@ -34,9 +34,9 @@ struct BatchRequest {
     ConversionSettings conversion;
     bool resetCoordinateSystem = false;  // convert with ownParameters instead of each file's own
     geodesy::ParaOfGeo ownParameters = geodesy::DefaultParaOfGeo();
-    // A file with damaged parts (garbage, broken or cut packets) is converted, with a warning, as far
-    // as it can be read; otherwise it counts as failed and nothing is written for it.
-    bool acceptDamaged = false;
+    // A file with damaged parts (garbage, broken or cut packets) is converted, with a warning naming
+    // the damage, as far as it can be read. Strict: it counts as failed and nothing is written for it.
+    bool strict = false;
     int jobs = 1;  // folder mode: files converted at once
 };
 

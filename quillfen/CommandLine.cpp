@@ -68,8 +68,9 @@ Options:
                           height entered during the survey
   --jobs N                folder mode: convert up to N files at once [number of cores]; outputs and
                           list are those of a run one file after another
-  --accept-damaged        convert what can be read of a damaged or cut-short file (with a warning)
-                          instead of counting it as failed
+  --strict                count a damaged or cut-short file as failed and write nothing for it; by
+                          default what can be read of it is converted, with a warning naming the damage
+  --accept-damaged        accepted for older scripts: damaged files are converted by default
   --quiet                 no progress lines
   --help                  this text
 Exit status: 0 every file converted, 1 any file failed or nothing was converted, 2 bad usage.
@@ -173,8 +174,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
                 error = "--jobs needs a whole number of at least 1, not \"" + v + "\"";
                 return false;
             }
+        } else if (a == "--strict") {
+            r.strict = true;
         } else if (a == "--accept-damaged") {
-            r.acceptDamaged = true;
+            // The default now; kept so that older scripts still run.
         } else if (a == "--quiet") {
             out.quiet = true;
         } else {

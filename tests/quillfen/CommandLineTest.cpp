@@ -121,7 +121,10 @@ TEST(CommandLine, RefusedSettingsConvertNothing) {
               0);
 }
 
-TEST(CommandLine, BrokenInputsFailWithoutLeavingFiles) {
+// Files that cannot be read fail without leaving files. Damaged files (a cut-short end, garbage, a
+// broken packet) are converted as far as they can be read, with a warning naming the damage and exit
+// status 0; with --strict they fail as the unreadable ones do. --accept-damaged is still taken.
+TEST(CommandLine, BrokenInputsFailAndDamagedOnesConvertWithAWarning) {
     TempDir src;
     Simulate(src / "good.mbm");
     const Bytes good = ReadAll(src / "good.mbm");
@@ -129,37 +132,53 @@ TEST(CommandLine, BrokenInputsFailWithoutLeavingFiles) {
         const char* what;
         Bytes bytes;
         const char* reason;
+        bool damaged;  // readable in part
     };
     std::vector<Case> cases;
-    cases.push_back({"empty", {}, "The file is empty"});
-    cases.push_back({"cut in the header", Bytes(good.begin(), good.begin() + 40), "ends inside its header"});
-    cases.push_back({"cut in the blocks", Bytes(good.begin(), good.begin() + 900), "ends inside its header"});
-    cases.push_back({"cut in a packet", Bytes(good.begin(), good.end() - 1000), "unfinished packet"});
+    cases.push_back({"empty", {}, "The file is empty", false});
+    cases.push_back(
+        {"cut in the header", Bytes(good.begin(), good.begin() + 40), "ends inside its header", false});
+    cases.push_back(
+        {"cut in the blocks", Bytes(good.begin(), good.begin() + 900), "ends inside its header", false});
+    cases.push_back({"cut in a packet", Bytes(good.begin(), good.end() - 1000), "unfinished packet", true});
     Bytes garbage = good;
     garbage.insert(garbage.begin() + 5000, 300, 0xA5);
-    cases.push_back({"garbage inside", garbage, "damaged"});
+    cases.push_back({"garbage inside", garbage, "damaged", true});
     Bytes badTail = good;
     const auto packets = WalkPackets(good);
     std::size_t at = marivane::kRawFilePreambleSize;
     for (std::size_t k = 0; k < 40; ++k) at += packets[k].bytes.size();
     badTail[at - 1] ^= 0xFF;  // the tail of packet 40
-    cases.push_back({"a wrong tail", badTail, "broken packet"});
+    cases.push_back({"a wrong tail", badTail, "broken packet", true});
     Bytes version = good;
     version[28] = '2';  // "2.2.0"
-    cases.push_back({"unknown version", version, "Not a raw data file of a known format"});
+    cases.push_back({"unknown version", version, "Not a raw data file of a known format", false});
     Bytes noPings = Bytes(good.begin(), good.begin() + marivane::kRawFilePreambleSize);
-    cases.push_back({"no pings", noPings, "no sonar pings"});
+    cases.push_back({"no pings", noPings, "no sonar pings", false});
 
     for (const Case& c : cases) {
-        TempDir dir;
-        WriteAll(dir / "input.mbm", c.bytes);
         for (const char* type : {"hsx", "xtf1"}) {
-            const Outcome r =
-                Quillfen({"1", "--convert", (dir / "input.mbm").string(), "--type", type, "--quiet"});
-            EXPECT_EQ(r.status, 1) << c.what;
-            EXPECT_TRUE(Contains(r.err, "Conversion failed!")) << c.what << ": " << r.err;
-            EXPECT_TRUE(Contains(r.err, c.reason)) << c.what << ": " << r.err;
-            ExpectOnly(dir, {"input.mbm"});
+            for (const char* flag : {"", "--strict", "--accept-damaged"}) {
+                TempDir dir;
+                WriteAll(dir / "input.mbm", c.bytes);
+                std::vector<std::string> args{"1",      "--convert", (dir / "input.mbm").string(),
+                                              "--type", type,        "--quiet"};
+                if (*flag != '\0')
+                    args.push_back(flag);
+                const Outcome r = Quillfen(args);
+                const std::string what = std::string(c.what) + " " + type + " " + flag;
+                EXPECT_TRUE(Contains(r.err, c.reason)) << what << ": " << r.err;
+                if (c.damaged && std::string(flag) != "--strict") {
+                    EXPECT_EQ(r.status, 0) << what << ": " << r.err;
+                    EXPECT_TRUE(Contains(r.err, "The file is damaged")) << what << ": " << r.err;
+                    EXPECT_TRUE(Contains(r.err, "Conversion successful!")) << what << ": " << r.err;
+                    EXPECT_GT(dir.Names().size(), 1u) << what;  // the outputs beside the input
+                } else {
+                    EXPECT_EQ(r.status, 1) << what;
+                    EXPECT_TRUE(Contains(r.err, "Conversion failed!")) << what << ": " << r.err;
+                    ExpectOnly(dir, {"input.mbm"});
+                }
+            }
         }
     }
 
@@ -170,15 +189,6 @@ TEST(CommandLine, BrokenInputsFailWithoutLeavingFiles) {
     EXPECT_EQ(missing.status, 1);
     EXPECT_TRUE(Contains(missing.err, "Open the File Failed"));
     ExpectOnly(dir, {});
-
-    // A file cut short is converted as far as it goes when asked to, with a warning.
-    WriteAll(dir / "cut.mbm", cases[3].bytes);
-    const Outcome accepted = Quillfen(
-        {"1", "--convert", (dir / "cut.mbm").string(), "--type", "hsx", "--accept-damaged", "--quiet"});
-    EXPECT_EQ(accepted.status, 0);
-    EXPECT_TRUE(Contains(accepted.err, "The file is damaged"));
-    EXPECT_TRUE(Contains(accepted.err, "Conversion successful!"));
-    ExpectOnly(dir, {"cut.mbm", "cut.HSX"});
 }
 
 TEST(CommandLine, CoordinateValuesOutOfRangeAreReplacedAndNamed) {
