@@ -478,6 +478,7 @@ void PaintGrid(const ChartScene& scene, ChartCanvas& canvas) {
     pen.antialias = true;
     const bool legend = scene.colourTable != nullptr && !scene.colourTable->Legend().empty();
     const int labelInset = legend ? kLegendWidth + kLegendLabelWidth : 0;
+    const ClientRect labelArea = geometry.RedrawRect();  // the window less the view toolbar
 
     // One family of lines: constant easting (`eastingLines`) or constant northing.
     auto family = [&](bool eastingLines) {
@@ -511,8 +512,9 @@ void PaintGrid(const ChartScene& scene, ChartCanvas& canvas) {
             canvas.DrawLine(pen, from, to);
 
             // Labels go where the lines cross the window's pixels (right and bottom lie outside),
-            // clear of the legend and its labels along the left edge.
-            const ClientRect pixels{client.left + labelInset, client.top, client.right - 1,
+            // clear of the legend and its labels along the left edge and of the view toolbar along
+            // the right one.
+            const ClientRect pixels{client.left + labelInset, client.top, labelArea.right - 1,
                                     client.bottom - 1};
             const auto visible = ClipSegment({static_cast<double>(from.x), static_cast<double>(from.y)},
                                              {static_cast<double>(to.x), static_cast<double>(to.y)}, pixels);
@@ -530,10 +532,11 @@ void PaintGrid(const ChartScene& scene, ChartCanvas& canvas) {
             const double length = 0.6 * font.height * static_cast<double>(text.size());
             const double height = font.height;
             const ScreenPoint far{anchor.x + length * ux - height * uy, anchor.y + length * uy + height * ux};
-            if (!client.Contains(anchor) || !client.Contains(TruncatePixel(far)) ||
-                !client.Contains(
+            if (!labelArea.Contains(anchor) || !labelArea.Contains(TruncatePixel(far)) ||
+                !labelArea.Contains(
                     TruncatePixel(ScreenPoint{anchor.x + length * ux, anchor.y + length * uy})) ||
-                !client.Contains(TruncatePixel(ScreenPoint{anchor.x - height * uy, anchor.y + height * ux})))
+                !labelArea.Contains(
+                    TruncatePixel(ScreenPoint{anchor.x - height * uy, anchor.y + height * ux})))
                 continue;
             canvas.DrawText(font, kGridGrey, anchor, text);
         }
