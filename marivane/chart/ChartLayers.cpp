@@ -160,6 +160,13 @@ ChartFont GridLabelFont(double angleDegrees) {
 ChartMarks PaintChart(const ChartScene& scene, ChartCanvas& canvas) {
     ChartMarks marks{Geometry(scene).LineStartScreenPoint(), Geometry(scene).VesselScreenPoint()};
     canvas.Clear(scene.colours[ViewColor::Background]);
+    PaintStaticLayers(scene, canvas, marks);
+    PaintLiveTrack(scene, canvas, 0);
+    PaintLayersOverTrack(scene, canvas, marks);
+    return marks;
+}
+
+void PaintStaticLayers(const ChartScene& scene, ChartCanvas& canvas, ChartMarks& marks) {
     PaintDxfCharts(scene, canvas);
     PaintImageCharts(scene, canvas);
     PaintMatrixImages(scene, canvas);
@@ -170,14 +177,16 @@ ChartMarks PaintChart(const ChartScene& scene, ChartCanvas& canvas) {
     PaintBorders(scene, canvas);
     PaintPlannedLines(scene, canvas, marks);
     PaintTrackFiles(scene, canvas);
-    PaintLiveTrackAndVessel(scene, canvas, marks);
+}
+
+void PaintLayersOverTrack(const ChartScene& scene, ChartCanvas& canvas, ChartMarks& marks) {
+    PaintVessel(scene, canvas, marks);
     PaintLineStartPointer(scene, canvas, marks);
     PaintEditorOverlays(scene, canvas);
     PaintMeasurement(scene, canvas);
     PaintOverlayTexts(scene, canvas);
     PaintNorthArrow(scene, canvas);
     PaintGrid(scene, canvas);
-    return marks;
 }
 
 // Background drawings and images are loaded by a later part of the program; until then their lists

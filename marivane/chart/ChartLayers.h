@@ -38,6 +38,13 @@ ChartFont GridLabelFont(double angleDegrees);
 // the geometry (ChartGeometry::SetLineStartScreenPoint, SetVesselScreenPoint).
 ChartMarks PaintChart(const ChartScene& scene, ChartCanvas& canvas);
 
+// The layers in three parts, as a cached picture keeps them: the static ones (background drawings
+// and images, grids, legend, outlines, coverage, borders, planned lines, track files), then the live
+// track's line (PaintLiveTrack), then those drawn over it every frame (the vessel, the line start
+// pointer, the editors' figures, the measurement, the overlay texts, the north arrow and the grid).
+void PaintStaticLayers(const ChartScene& scene, ChartCanvas& canvas, ChartMarks& marks);
+void PaintLayersOverTrack(const ChartScene& scene, ChartCanvas& canvas, ChartMarks& marks);
+
 // The layers, in painting order.
 void PaintDxfCharts(const ChartScene& scene, ChartCanvas& canvas);    // 1: no background drawings yet
 void PaintImageCharts(const ChartScene& scene, ChartCanvas& canvas);  // 2: no background images yet

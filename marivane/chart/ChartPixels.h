@@ -32,6 +32,20 @@ struct ClientRect {
     friend bool operator==(const ClientRect&, const ClientRect&) = default;
 };
 
+// The smallest rectangle holding both (an empty one adds nothing), and the part two have in common.
+inline ClientRect UnionOf(const ClientRect& a, const ClientRect& b) {
+    if (a.Empty())
+        return b;
+    if (b.Empty())
+        return a;
+    return {a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,
+            a.right > b.right ? a.right : b.right, a.bottom > b.bottom ? a.bottom : b.bottom};
+}
+inline ClientRect IntersectionOf(const ClientRect& a, const ClientRect& b) {
+    return {a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+            a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+}
+
 // Screen coordinates far outside any window (a far-away point at a fine scale) are held to this many
 // pixels either side before they become integers, so that no conversion overflows and the difference
 // of two held coordinates still fits an int. A coordinate that is not a number becomes 0.

@@ -105,15 +105,6 @@ ClientRect PlacedRect(const ChartScene& scene, const LoadedMatrix& grid, double 
             TruncatePixel(maxY) + 3};
 }
 
-ClientRect Union(const ClientRect& a, const ClientRect& b) {
-    if (a.Empty())
-        return b;
-    if (b.Empty())
-        return a;
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
-}
-
 }  // namespace
 
 ClientRect GridImageCache::Update(const ChartScene& scene) {
@@ -161,9 +152,9 @@ ClientRect GridImageCache::Update(const ChartScene& scene) {
         // Image rows count from the top: cell rows [minRow, maxRow) are image rows
         // [rows − maxRow, rows − minRow).
         if (shown.shown && minRow < maxRow)
-            changed = Union(changed, PlacedRect(scene, *shown.grid, minColumn, maxColumn,
-                                                static_cast<double>(matrix.Rows() - maxRow),
-                                                static_cast<double>(matrix.Rows() - minRow)));
+            changed = UnionOf(changed, PlacedRect(scene, *shown.grid, minColumn, maxColumn,
+                                                  static_cast<double>(matrix.Rows() - maxRow),
+                                                  static_cast<double>(matrix.Rows() - minRow)));
     }
     return changed;
 }

@@ -122,20 +122,6 @@ std::uint64_t StaticLayersKey(const ChartScene& scene) {
 
 namespace {
 
-ClientRect Union(const ClientRect& a, const ClientRect& b) {
-    if (a.Empty())
-        return b;
-    if (b.Empty())
-        return a;
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
-}
-
-ClientRect Intersection(const ClientRect& a, const ClientRect& b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
-}
-
 // Where the coverage layer draws `edges`.
 ClientRect CoverageRect(const ChartScene& scene, std::span<const SwathEdge> edges) {
     if (!scene.state->switches.coverage || edges.empty())
@@ -155,23 +141,9 @@ ClientRect CoverageRect(const ChartScene& scene, std::span<const SwathEdge> edge
     return {minX - 2, minY - 2, maxX + 3, maxY + 3};
 }
 
-void PaintStaticLayers(const ChartScene& scene, QPainterCanvas& canvas, ChartMarks& marks) {
-    PaintDxfCharts(scene, canvas);
-    PaintImageCharts(scene, canvas);
-    PaintMatrixImages(scene, canvas);
-    PaintDepthLegend(scene, canvas);
-    PaintMatrixOutlines(scene, canvas);
-    PaintEditedMatrix(scene, canvas);
-    PaintCoverage(scene, canvas);
-    PaintBorders(scene, canvas);
-    PaintPlannedLines(scene, canvas, marks);
-    PaintTrackFiles(scene, canvas);
-}
-
 }  // namespace
 
-ChartMarks ChartPictureCache::Draw(const ChartScene& scene, std::uint64_t key, QImage& frame,
-                                   const std::function<void(ChartScene&)>& prepareStatic) {
+ChartMarks ChartPictureCache::Draw(const ChartScene& scene, std::uint64_t key, QImage& frame) {
     const ClientRect& client = scene.state->geometry.Client();
     const QSize size(std::max(client.right, 1), std::max(client.bottom, 1));
     if (frame.size() != size || frame.format() != QImage::Format_ARGB32_Premultiplied)
@@ -182,18 +154,15 @@ ChartMarks ChartPictureCache::Draw(const ChartScene& scene, std::uint64_t key, Q
     }
 
     ChartMarks marks{scene.state->geometry.LineStartScreenPoint(), scene.state->geometry.VesselScreenPoint()};
-    ChartScene full = scene;
-    if (prepareStatic)
-        prepareStatic(full);
-    const ClientRect gridChange = grids_.Update(full);
+    const ClientRect gridChange = grids_.Update(scene);
     if (!valid_ || key != key_ || static_.size() != size) {
         if (static_.size() != size)
             static_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
         {
             QPainterCanvas canvas(static_);
-            grids_.Register(canvas, full);
-            canvas.Clear(full.colours[ViewColor::Background]);
-            PaintStaticLayers(full, canvas, marks);
+            grids_.Register(canvas, scene);
+            canvas.Clear(scene.colours[ViewColor::Background]);
+            PaintStaticLayers(scene, canvas, marks);
         }
         lineStart_ = marks.lineStart;
         key_ = key;
@@ -210,10 +179,11 @@ ChartMarks ChartPictureCache::Draw(const ChartScene& scene, std::uint64_t key, Q
             [](const SwathEdge& a, const SwathEdge& b) { return std::memcmp(&a, &b, sizeof a) == 0; });
         ClientRect area = gridChange;
         if (coverageChanged)
-            area = Union(area, Union(CoverageRect(scene, coverage_), CoverageRect(scene, scene.swathEdges)));
-        area = Intersection(area, client);
+            area =
+                UnionOf(area, UnionOf(CoverageRect(scene, coverage_), CoverageRect(scene, scene.swathEdges)));
+        area = IntersectionOf(area, client);
         if (!area.Empty())
-            RedrawArea(full, area);
+            RedrawArea(scene, area);
     }
     coverage_.assign(scene.swathEdges.begin(), scene.swathEdges.end());
     marks.lineStart = lineStart_;
@@ -281,13 +251,7 @@ ChartMarks ChartPictureCache::DrawMovingLayers(const ChartScene& scene, QPainter
                                                ChartMarks marks) {
     canvas.SetImage(kVesselImage, vessel_);
     canvas.SetImage(kNorthArrowImage, northArrow_);
-    PaintVessel(scene, canvas, marks);
-    PaintLineStartPointer(scene, canvas, marks);
-    PaintEditorOverlays(scene, canvas);
-    PaintMeasurement(scene, canvas);
-    PaintOverlayTexts(scene, canvas);
-    PaintNorthArrow(scene, canvas);
-    PaintGrid(scene, canvas);
+    PaintLayersOverTrack(scene, canvas, marks);
     return marks;
 }
 

@@ -11,7 +11,6 @@
 
 #include <QImage>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "marivane/chart/ChartLayers.h"
@@ -28,13 +27,11 @@ std::uint64_t StaticLayersKey(const ChartScene& scene);
 class ChartPictureCache {
   public:
     // Draws the scene into `frame` (resized to the scene's client when needed). The static layers are
-    // drawn again only when `key` differs from the last one or the size changed; `prepareStatic`, when
-    // set, is called first (for instance to fill lists the static layers alone read). The live track
+    // drawn again only when `key` differs from the last one or the size changed. The live track
     // is kept in a second picture over the static one and only its new records are drawn, as long as
     // the track grows; a track that was cleared, shortened or switched off is drawn again. The marks
     // are those of the whole picture.
-    ChartMarks Draw(const ChartScene& scene, std::uint64_t key, QImage& frame,
-                    const std::function<void(ChartScene&)>& prepareStatic = {});
+    ChartMarks Draw(const ChartScene& scene, std::uint64_t key, QImage& frame);
 
     // While the chart is dragged or zoomed: the last cached picture moved, turned and scaled to the
     // scene's present mapping, with the moving layers drawn as they stand. Nothing is drawn again
