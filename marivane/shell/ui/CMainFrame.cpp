@@ -30,6 +30,7 @@
 #include "marivane/shell/ui/MainFrameResources.h"
 #include "marivane/shell/ui/MySplitter.h"
 #include "marivane/shell/ui/QtUserPrompts.h"
+#include "marivane/shell/ui/SoundVelocityCommand.h"
 #include "marivane/shell/ui/StatusBarPanes.h"
 #include "platform/Message.h"
 #include "platform/ui/QtMessageSink.h"
@@ -410,6 +411,10 @@ void CMainFrame::Run(ShellCommand command) {
         case C::CoordinateSettings:
             RunCoordinateSettings(program_, this);
             break;
+        case C::SoundVelocitySettings:
+            RunSoundVelocitySettings(session, this);
+            RefreshTitle();
+            break;
         case C::SideScanImage:
             ShowSideScan();
             break;
@@ -425,7 +430,6 @@ void CMainFrame::Run(ShellCommand command) {
         case C::EditLines:
         case C::EditBorders:
         case C::EditMatrix:
-        case C::SoundVelocitySettings:
         case C::DeviceSettings:
         case C::ColourSettings:
             ShowLaterVersion();
