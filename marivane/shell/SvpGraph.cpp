@@ -47,9 +47,8 @@ std::vector<std::string> AxisLabels(const GraphAxis& axis) {
 
 SvpGraphAxes GraphAxesFor(const std::vector<SvpPoint>& points) {
     if (points.empty())
-        return {{kGraphDefaultVelocityLow, kGraphDefaultVelocityHigh, 20.0, 5},
-                {kGraphDefaultDepthLow, kGraphDefaultDepthHigh,
-                 (kGraphDefaultDepthHigh - kGraphDefaultDepthLow) / 5.0, 5}};
+        return {RoundGraphAxis(kGraphDefaultVelocityLow, kGraphDefaultVelocityHigh),
+                RoundGraphAxis(kGraphDefaultDepthLow, kGraphDefaultDepthHigh)};
     double minDepth = points.front().depth, maxDepth = minDepth;
     double minVelocity = points.front().velocity, maxVelocity = minVelocity;
     for (const SvpPoint& p : points) {

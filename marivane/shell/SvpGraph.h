@@ -1,7 +1,7 @@
 #pragma once
 // The axes of the sound velocity graph: velocity across, depth downward. Each axis covers the
 // extent of the profile rounded out to round steps (RoundAxis); a narrow extent is used as it is with
-// one interval. Without a profile the graph shows 1450 to 1550 m/s and 1 to 60 m.
+// one interval. Without a profile the graph shows 1450 to 1550 m/s and 1 to 60 m, rounded the same way.
 
 #include <string>
 #include <vector>
@@ -34,8 +34,7 @@ struct SvpGraphAxes {
 inline constexpr double kGraphDefaultVelocityLow = 1450.0, kGraphDefaultVelocityHigh = 1550.0;
 inline constexpr double kGraphDefaultDepthLow = 1.0, kGraphDefaultDepthHigh = 60.0;
 
-// The axes for a profile: rounded from its extent, or the defaults (as they are, five intervals each)
-// when it has no point.
+// The axes for a profile: rounded from its extent, or from the default extent when it has no point.
 SvpGraphAxes GraphAxesFor(const std::vector<SvpPoint>& points);
 
 }  // namespace marivane

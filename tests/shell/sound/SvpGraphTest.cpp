@@ -26,13 +26,13 @@ TEST(SvpGraph, AxesOfAProfileAreRoundedFromItsExtent) {
 }
 
 TEST(SvpGraph, WithoutAProfileTheDefaultAxesShow) {
+    // 1450 to 1550 m/s and 1 to 60 m, rounded out.
     const marivane::SvpGraphAxes axes = marivane::GraphAxesFor({});
-    EXPECT_EQ(axes.velocity, (GraphAxis{1450, 1550, 20, 5}));
-    EXPECT_EQ(axes.depth.start, 1.0);
-    EXPECT_EQ(axes.depth.end, 60.0);
-    EXPECT_EQ(marivane::AxisLabels(axes.velocity),
-              (std::vector<std::string>{"1450.0", "1470.0", "1490.0", "1510.0", "1530.0", "1550.0"}));
-    EXPECT_EQ(marivane::AxisLabels(axes.depth).back(), "60.0");
+    EXPECT_EQ(axes.velocity, (GraphAxis{1440, 1560, 20, 6}));
+    EXPECT_EQ(axes.depth, (GraphAxis{0, 60, 10, 6}));
+    EXPECT_EQ(
+        marivane::AxisLabels(axes.velocity),
+        (std::vector<std::string>{"1440.0", "1460.0", "1480.0", "1500.0", "1520.0", "1540.0", "1560.0"}));
 }
 
 TEST(SvpGraph, EveryAxisCanBeDrawn) {
