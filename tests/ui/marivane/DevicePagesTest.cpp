@@ -177,6 +177,7 @@ void DevicePagesTest::modelPageShowsTheRecordAndRefusesNoChoice() {
     QCOMPARE(page.ModelList().currentRow(), 4);
     QVERIFY(page.DualHeadCheck().isChecked());
     QCOMPARE(page.Picture().File(), QStringLiteral(":/devices/TR9600.svg"));
+    QVERIFY(page.Picture().Load(4));
     // A damaged index shows the first model; choosing another model shows its picture.
     device.modelNo = 17;
     page.SetDevice(device);
