@@ -27,6 +27,7 @@
 #include "marivane/shell/ui/CAboutDlg.h"
 #include "marivane/shell/ui/CProjectView.h"
 #include "marivane/shell/ui/CoordinateSettingsCommand.h"
+#include "marivane/shell/ui/DeviceSettingsCommand.h"
 #include "marivane/shell/ui/MainFrameResources.h"
 #include "marivane/shell/ui/MySplitter.h"
 #include "marivane/shell/ui/QtUserPrompts.h"
@@ -415,6 +416,9 @@ void CMainFrame::Run(ShellCommand command) {
             RunSoundVelocitySettings(session, this);
             RefreshTitle();
             break;
+        case C::DeviceSettings:
+            RunDeviceSettings(program_, this);
+            break;
         case C::SideScanImage:
             ShowSideScan();
             break;
@@ -430,7 +434,6 @@ void CMainFrame::Run(ShellCommand command) {
         case C::EditLines:
         case C::EditBorders:
         case C::EditMatrix:
-        case C::DeviceSettings:
         case C::ColourSettings:
             ShowLaterVersion();
             break;
