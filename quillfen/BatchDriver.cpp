@@ -199,7 +199,7 @@ FileOutcome BatchDriver::ConvertUnguarded(const BatchRequest& request, const std
     // Each output's coordinate reference file goes and stays with it, but is not one of the files
     // produced (the list file names outputs only).
     const PrjOutcome prj =
-        AddPrjFiles(reader.Coordinates().Values(), written.outputs, pending, source.filename().string());
+        AddPrjFiles(reader.Coordinates(), written.outputs, pending, source.filename().string());
     if (!prj.written) {
         DiscardOutputs(pending);
         pending.clear();

@@ -66,7 +66,8 @@ std::filesystem::path PrjPathFor(const std::filesystem::path& output) {
     return p;
 }
 
-GridCrs GridCrsOf(const geodesy::CoordinateValues& v) {
+GridCrs GridCrsOf(const geodesy::CCoordinateCal& coordinates) {
+    const geodesy::CoordinateValues& v = coordinates.Values();
     GridCrs out;
 
     // The steps the WKT cannot hold.
@@ -107,7 +108,14 @@ GridCrs GridCrsOf(const geodesy::CoordinateValues& v) {
                    "the ellipsoid's semi-axes " + Number(a) + " m and " + Number(b) + " m are no ellipsoid");
         return out;
     }
-    const double inverseFlattening = a == b ? 0.0 : a / (a - b);
+    // The record's own inverse flattening when it made the semi-minor axis (a / (a - b) would carry
+    // the rounding of b into the file), scaled with the ellipsoid's enlargement.
+    const double recordFlattening =
+        platform::LeadingDouble(geodesy::FieldText(coordinates.Parameters().TargetFlattening));
+    const bool fromRecord =
+        recordFlattening > 0.00001 && v.targetB == v.targetA - v.targetA / recordFlattening && v.targetA > 0;
+    const double inverseFlattening =
+        fromRecord ? recordFlattening * a / v.targetA : (a == b ? 0.0 : a / (a - b));
 
     Context context(proj_context_create());
     if (!context) {
@@ -177,10 +185,10 @@ GridCrs GridCrsOf(const geodesy::CoordinateValues& v) {
     return out;
 }
 
-PrjOutcome AddPrjFiles(const geodesy::CoordinateValues& values, const std::vector<PendingOutput>& outputs,
+PrjOutcome AddPrjFiles(const geodesy::CCoordinateCal& coordinates, const std::vector<PendingOutput>& outputs,
                        std::vector<PendingOutput>& pending, const std::string& fileName) {
     PrjOutcome result;
-    const GridCrs crs = GridCrsOf(values);
+    const GridCrs crs = GridCrsOf(coordinates);
     if (!crs.Ok()) {
         result.warning = platform::BilingualText{
             fileName + "：未写坐标参考文件(.prj)，因为" + crs.reason.chinese + "。",

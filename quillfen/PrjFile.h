@@ -32,8 +32,8 @@ struct GridCrs {
     bool Ok() const { return !wkt.empty(); }
 };
 
-// The WKT of the grid of a loaded calculator's values.
-GridCrs GridCrsOf(const geodesy::CoordinateValues& values);
+// The WKT of the grid of a loaded calculator.
+GridCrs GridCrsOf(const geodesy::CCoordinateCal& coordinates);
 
 // The reference file of an output: the same path with the extension ".prj".
 std::filesystem::path PrjPathFor(const std::filesystem::path& output);
@@ -47,7 +47,7 @@ struct PrjOutcome {
 // Writes the reference file of every output in `outputs` under a temporary name and appends it to
 // `pending`, to be renamed or removed with the outputs. When the grid has no reference system PROJ can
 // state, nothing is written and the warning says why. `fileName` names the source in the warnings.
-PrjOutcome AddPrjFiles(const geodesy::CoordinateValues& values, const std::vector<PendingOutput>& outputs,
+PrjOutcome AddPrjFiles(const geodesy::CCoordinateCal& coordinates, const std::vector<PendingOutput>& outputs,
                        std::vector<PendingOutput>& pending, const std::string& fileName);
 
 }  // namespace quillfen

@@ -165,9 +165,13 @@ TEST(PrjFile, WktOfEveryProjectionIsReadAndPlacesPositionsWithinAMillimetre) {
         SCOPED_TRACE(c.name);
         geodesy::CCoordinateCal cal;
         cal.Load(Record(c));
-        const quillfen::GridCrs crs = quillfen::GridCrsOf(cal.Values());
+        const quillfen::GridCrs crs = quillfen::GridCrsOf(cal);
         ASSERT_TRUE(crs.Ok()) << crs.reason.english;
         EXPECT_TRUE(crs.outside.Empty());
+        // The record's inverse flattening as it stands, not as recomputed from the axes.
+        if (std::string(c.altitude) == "0.0") {
+            EXPECT_NE(crs.wkt.find("," + std::string(c.flattening) + "]"), std::string::npos) << crs.wkt;
+        }
 
         const Projinfo info = RunProjinfo(crs.wkt);
         ASSERT_EQ(info.status, 0) << crs.wkt << "\n" << info.err;
@@ -218,7 +222,7 @@ TEST(PrjFile, StepsAfterTheProjectionAreNamedAndUnknownProjectionsHaveNone) {
         s.set(g);
         geodesy::CCoordinateCal cal;
         cal.Load(g);
-        const quillfen::GridCrs crs = quillfen::GridCrsOf(cal.Values());
+        const quillfen::GridCrs crs = quillfen::GridCrsOf(cal);
         ASSERT_TRUE(crs.Ok());
         if (s.named == nullptr) {
             EXPECT_TRUE(crs.outside.Empty()) << crs.outside.english;
@@ -232,14 +236,18 @@ TEST(PrjFile, StepsAfterTheProjectionAreNamedAndUnknownProjectionsHaveNone) {
     geodesy::ParaOfGeo g = geodesy::DefaultParaOfGeo();
     g.ProjectionType = 3;
     cal.Load(g);
-    const quillfen::GridCrs none = quillfen::GridCrsOf(cal.Values());
+    const quillfen::GridCrs none = quillfen::GridCrsOf(cal);
     EXPECT_FALSE(none.Ok());
     EXPECT_TRUE(Contains(none.reason.english, "projection type 3")) << none.reason.english;
 
-    geodesy::CoordinateValues flat = cal.Values();
-    flat.projectionType = 1;
-    flat.targetB = flat.targetA + 10.0;  // longer than the semi-major axis
-    EXPECT_FALSE(quillfen::GridCrsOf(flat).Ok());
+    // No inverse flattening keeps WGS-84's semi-minor axis, longer than this semi-major axis.
+    g = geodesy::DefaultParaOfGeo();
+    SetGeoText(g.TargetSemimajor, "6000000.0");
+    SetGeoText(g.TargetFlattening, "0");
+    cal.Load(g);
+    const quillfen::GridCrs flat = quillfen::GridCrsOf(cal);
+    EXPECT_FALSE(flat.Ok());
+    EXPECT_TRUE(Contains(flat.reason.english, "semi-axes")) << flat.reason.english;
 }
 
 // ---- Through the batch driver ------------------------------------------------------------------
