@@ -261,7 +261,9 @@ std::optional<std::vector<FilledCell>> FilledCells(const fs::path& path, std::st
         error = path.string() + " holds no usable grid";
         return std::nullopt;
     }
-    const double t = h.rotation * std::numbers::pi / 180.0;
+    // The grid turns clockwise by its rotation, as the grid itself places soundings (with its own
+    // value of π).
+    const double t = -h.rotation * 3.14159265 / 180.0;
     std::vector<FilledCell> cells;
     std::array<std::uint8_t, marivane::kMatrixFileCellSize> bytes{};
     for (std::uint32_t row = 0; row < h.rows; ++row) {
