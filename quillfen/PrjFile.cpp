@@ -108,6 +108,18 @@ GridCrs GridCrsOf(const geodesy::CCoordinateCal& coordinates) {
                    "the ellipsoid's semi-axes " + Number(a) + " m and " + Number(b) + " m are no ellipsoid");
         return out;
     }
+    for (const double value :
+         {v.centralMeridian, v.falseEasting + v.ty, v.falseNorthing + v.tx, v.scale, v.datumLatitude}) {
+        if (!std::isfinite(value)) {
+            out.reason = Reason("投影参数不是数值", "a projection value is not a number");
+            return out;
+        }
+    }
+    if (!(v.scale > 0)) {
+        out.reason =
+            Reason("投影比例 " + Number(v.scale) + " 无效", "the scale " + Number(v.scale) + " is no scale");
+        return out;
+    }
     // The record's own inverse flattening when it made the semi-minor axis (a / (a - b) would carry
     // the rounding of b into the file), scaled with the ellipsoid's enlargement.
     const double recordFlattening =
@@ -123,6 +135,7 @@ GridCrs GridCrsOf(const geodesy::CCoordinateCal& coordinates) {
         return out;
     }
     PJ_CONTEXT* c = context.get();
+    proj_log_level(c, PJ_LOG_NONE);  // a failure is told in the converter's own words
 
     const std::string ellipsoid = EllipsoidName(v);
     const bool wgs84 = ellipsoid == "WGS-84";  // not raised

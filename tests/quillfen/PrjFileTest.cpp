@@ -248,6 +248,14 @@ TEST(PrjFile, StepsAfterTheProjectionAreNamedAndUnknownProjectionsHaveNone) {
     const quillfen::GridCrs flat = quillfen::GridCrsOf(cal);
     EXPECT_FALSE(flat.Ok());
     EXPECT_TRUE(Contains(flat.reason.english, "semi-axes")) << flat.reason.english;
+
+    // A scale of 0 (the record's texts are not range-checked on this path).
+    g = geodesy::DefaultParaOfGeo();
+    SetGeoText(g.ScaleRadio, "0");
+    cal.Load(g);
+    const quillfen::GridCrs unscaled = quillfen::GridCrsOf(cal);
+    EXPECT_FALSE(unscaled.Ok());
+    EXPECT_TRUE(Contains(unscaled.reason.english, "scale")) << unscaled.reason.english;
 }
 
 // ---- Through the batch driver ------------------------------------------------------------------
