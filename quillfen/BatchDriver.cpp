@@ -11,6 +11,7 @@
 #include "platform/Message.h"
 #include "platform/SettingRange.h"
 #include "quillfen/HsxWriter.h"
+#include "quillfen/PrjFile.h"
 #include "quillfen/RawReader.h"
 #include "quillfen/XtfWriter.h"
 
@@ -195,6 +196,20 @@ FileOutcome BatchDriver::ConvertUnguarded(const BatchRequest& request, const std
     out.result = written.files;
     pending = written.outputs;
     for (const PendingOutput& p : pending) out.produced.push_back(p.final.filename().string());
+    // Each output's coordinate reference file goes and stays with it, but is not one of the files
+    // produced (the list file names outputs only).
+    const PrjOutcome prj =
+        AddPrjFiles(reader.Coordinates(), written.outputs, pending, source.filename().string());
+    if (!prj.written) {
+        DiscardOutputs(pending);
+        pending.clear();
+        out.result = 0;
+        out.produced.clear();
+        out.reason = prj.error;
+        return out;
+    }
+    if (!prj.warning.Empty())
+        out.warning = out.warning.Empty() ? prj.warning : platform::Joined(out.warning, prj.warning);
     return out;
 }
 

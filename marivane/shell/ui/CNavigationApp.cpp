@@ -121,6 +121,8 @@ int RunMarivane(int argc, char** argv) {
     script.exitAfterSeconds = commandLine.exitAfterSeconds;
     if (commandLine.screenshot)
         script.screenshot = QString::fromStdString(*commandLine.screenshot);
+    if (commandLine.dialogScreenshots)
+        script.dialogScreenshots = QString::fromStdString(*commandLine.dialogScreenshots);
     if (commandLine.stateLog)
         script.stateLog = std::filesystem::path(*commandLine.stateLog);
     script.started = started;
