@@ -90,7 +90,8 @@ TEST(DemoChain, ShortSurveyIsRecordedGriddedConvertedAndPictured) {
     // The chart at the window's size and the four dialogs, each named in the output.
     const fs::path pictures = out / "pictures";
     EXPECT_EQ(PngSize(pictures / "chart_en.png"), (std::pair<std::uint32_t, std::uint32_t>{1600, 1000}));
-    for (const char* dialog : {"display_settings", "alarm_settings", "coordinate_system", "about"}) {
+    for (const char* dialog : {"display_settings", "alarm_settings", "coordinate_system", "device_settings",
+                               "sound_velocity", "about"}) {
         const fs::path picture = pictures / (std::string(dialog) + "_en.png");
         SCOPED_TRACE(picture.string());
         const auto [width, height] = PngSize(picture);

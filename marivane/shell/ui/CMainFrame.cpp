@@ -531,10 +531,10 @@ void CMainFrame::SaveDialogScreenshots(const QString& folder) {
         ShellCommand command;
         const char* name;
     };
-    const Shot shots[] = {{C::ViewOptions, "display_settings"},
-                          {C::AlarmSettings, "alarm_settings"},
-                          {C::CoordinateSettings, "coordinate_system"},
-                          {C::About, "about"}};
+    const Shot shots[] = {
+        {C::ViewOptions, "display_settings"},         {C::AlarmSettings, "alarm_settings"},
+        {C::CoordinateSettings, "coordinate_system"}, {C::DeviceSettings, "device_settings"},
+        {C::SoundVelocitySettings, "sound_velocity"}, {C::About, "about"}};
     for (const Shot& shot : shots) {
         const QString path = folder + QStringLiteral("/") + QString::fromLatin1(shot.name) +
                              (english_ ? "_en.png" : "_zh.png");
