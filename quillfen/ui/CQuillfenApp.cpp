@@ -60,9 +60,9 @@ int RunQuillfen(int argc, char** argv) {
             return Refuse("--screenshot is for the dialog, not for --convert");
         return RunCommandLine(args, std::cout, std::cerr);
     }
-    // The dialog takes the language flag and nothing else.
+    // The dialog takes the language flag and nothing else: "1" is English, any other word Chinese.
     const bool english = !args.empty() && args[0] == "1";
-    const std::size_t languageArguments = !args.empty() && (args[0] == "0" || args[0] == "1") ? 1 : 0;
+    const std::size_t languageArguments = !args.empty() && args[0].rfind("--", 0) != 0 ? 1 : 0;
     if (args.size() > languageArguments)
         return Refuse("\"" + args[languageArguments] +
                       "\" is an option of --convert; without --convert the dialog opens, and it takes only "

@@ -492,6 +492,24 @@ void QuillfenDialogTest::companionsFindTheirLanguageLibraries() {
         QVERIFY2(err.find("The file path opened is not valid!") != std::string::npos, err.c_str());
     }
     {
+        // Options of the command line without --convert are refused; --convert needs no display at all.
+        testsupport::Child refused({QUILLFEN_PATH, "1", "--quiet"}, work, work / "u.out", work / "u.err");
+        QCOMPARE(refused.Wait(std::chrono::seconds(60)), std::optional<int>(2));
+        QVERIFY(testsupport::ReadFile(work / "u.err").find("usage: quillfen") != std::string::npos);
+        QVERIFY(Simulate(work / "h.mbm"));
+        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+        qputenv("QT_QPA_PLATFORM", "xcb");  // no display here: a user interface could not start
+        qunsetenv("DISPLAY");
+        testsupport::Child headless(
+            {QUILLFEN_PATH, "1", "--convert", (work / "h.mbm").string(), "--type", "hsx"}, work,
+            work / "h.out", work / "h.err");
+        const std::optional<int> status = headless.Wait(std::chrono::seconds(60));
+        qputenv("QT_QPA_PLATFORM", platform);
+        QCOMPARE(status, std::optional<int>(0));
+        QVERIFY(fs::exists(work / "h.HSX"));
+        QVERIFY(testsupport::ReadFile(work / "h.err").find("Conversion successful!") != std::string::npos);
+    }
+    {
         // A copy of the converter without the libraries beside it says so and ends.
         const fs::path bin = work / "bin";
         fs::create_directories(bin);
