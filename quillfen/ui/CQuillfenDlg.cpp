@@ -458,13 +458,11 @@ void CQuillfenDlg::FinishRun() {
         std::lock_guard lock(messagesMutex_);
         shown.swap(runMessages_);
     }
+    // A finished single file, or a folder of which every file was converted, shows "100 %". A
+    // cancelled run only ends as the dialog closes: its text stays as it was.
     const bool single = form_.fields.mode == kSingleFile;
-    if (report_.cancelled) {
-        percentText_->setText(InLanguage(msg::kCancelled));
-    } else if (single && !report_.files.empty() && report_.files.front().result >= 1) {
-        progressBar_->setValue(100);
-        percentText_->setText(QStringLiteral("100 %"));
-    } else if (report_.AllConverted()) {
+    const bool singleDone = single && !report_.files.empty() && report_.files.front().result >= 1;
+    if (!report_.cancelled && (singleDone || report_.AllConverted())) {
         progressBar_->setValue(100);
         percentText_->setText(QStringLiteral("100 %"));
     }
