@@ -15,6 +15,7 @@
 #include "platform/ui/MessageBoxPresenter.h"
 #include "platform/ui/Screenshot.h"
 #include "platform/ui/StartupLocale.h"
+#include "platform/ui/TerminationSignals.h"
 #include "quillfen/CommandLine.h"
 #include "quillfen/ui/CQuillfenDlg.h"
 
@@ -97,6 +98,10 @@ int RunQuillfen(int argc, char** argv) {
         }
         return 0;
     }
+    // SIGTERM and SIGINT cancel a run cleanly and close the dialog.
+    platform::ui::TerminationSignals terminations;
+    QObject::connect(&terminations, &platform::ui::TerminationSignals::terminationRequested, &dialog,
+                     [&dialog](int) { dialog.Terminate(); });
     dialog.exec();
     return 0;
 }

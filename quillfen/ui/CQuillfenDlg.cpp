@@ -492,6 +492,12 @@ void CQuillfenDlg::OnExit() {
     QDialog::reject();
 }
 
+void CQuillfenDlg::Terminate() {
+    closing_ = true;
+    CancelRun();
+    QDialog::reject();
+}
+
 void CQuillfenDlg::reject() {
     // Escape is swallowed; the window's close button and the exit button come here.
     OnExit();

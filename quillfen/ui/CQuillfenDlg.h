@@ -70,6 +70,9 @@ class CQuillfenDlg final : public QDialog {
     const BatchReport& LastReport() const { return report_; }
     // How often the progress was drawn during the last run.
     int ProgressRedraws() const { return redraws_; }
+    // SIGTERM or SIGINT: a run is cancelled without asking (the file at work is removed, the list keeps
+    // the finished ones) and the dialog closes.
+    void Terminate();
 
   signals:
     // A run ended (after its message was shown) or was cancelled.

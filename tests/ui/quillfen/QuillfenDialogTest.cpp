@@ -122,6 +122,7 @@ class QuillfenDialogTest : public QObject {
     }
     void Click(const char* name) { QTest::mouseClick(Child<QAbstractButton>(name), Qt::LeftButton); }
     void Convert();
+    void ExpectOnlyFinishedKept(const fs::path& data, int files);
     void CheckNothingClipped(const QString& language);
     void Screenshot(const QString& name) {
         QVERIFY(platform::ui::SaveScreenshot(*dialog_, QStringLiteral(SCREENSHOT_DIR "/") + name));
@@ -420,11 +421,33 @@ void QuillfenDialogTest::exitDuringARunCancelsIt() {
     QCOMPARE(shown[1].boxType, 0x24u);
     QVERIFY(shown[1].text.find("是否停止转换并退出") != std::string::npos);
 
+    ExpectOnlyFinishedKept(data, kFiles);
+
+    // SIGTERM (Terminate) cancels a run the same way without asking.
+    for (const auto& entry : fs::directory_iterator(data))
+        if (entry.path().extension() != ".mbm")
+            fs::remove(entry.path());
+    dialog_ = MakeDialog(1);
+    dialog_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog_.get()));
+    chooser_.answers = {Q(data)};
+    Click("browseDataFolder");
+    Click("convertButton");
+    QTRY_VERIFY_WITH_TIMEOUT(Child<QProgressBar>("progressBar")->value() >= 3, 30000);
+    QVERIFY2(dialog_->Running(), "the run ended before it could be terminated");
+    dialog_->Terminate();
+    QVERIFY(!dialog_->Running() && !dialog_->isVisible());
+    QVERIFY(dialog_->LastReport().cancelled);
+    QVERIFY(messages_.Take().empty());
+    ExpectOnlyFinishedKept(data, kFiles);
+}
+
+void QuillfenDialogTest::ExpectOnlyFinishedKept(const fs::path& data, int files) {
     // Only finished files were kept, every one of them listed, in order, and nothing else.
     std::ifstream list(data / "long.log");
     std::vector<std::string> listed;
     for (std::string line; std::getline(list, line);) listed.push_back(line);
-    QVERIFY(listed.size() >= 1 && listed.size() < std::size_t{kFiles});
+    QVERIFY(!listed.empty() && listed.size() < static_cast<std::size_t>(files));
     std::size_t outputs = 0;
     for (const auto& entry : fs::directory_iterator(data)) {
         const std::string name = entry.path().filename().string();
