@@ -533,6 +533,26 @@ void QuillfenDialogTest::companionsFindTheirLanguageLibraries() {
         QVERIFY(testsupport::ReadFile(work / "h.err").find("Conversion successful!") != std::string::npos);
     }
     {
+        // Started with the dialog, it closes in order on SIGTERM once its handler is in place.
+        testsupport::Child dialog({QUILLFEN_PATH, "0"}, work, work / "d.out", work / "d.err");
+        const auto catchesTerm = [&] {
+            // The converter itself (not the test's copy before it runs the program) catching SIGTERM.
+            const fs::path proc = "/proc/" + std::to_string(dialog.Pid());
+            std::error_code error;
+            if (fs::read_symlink(proc / "exe", error) != fs::canonical(QUILLFEN_PATH))
+                return false;
+            const std::string status = testsupport::ReadFile(proc / "status");
+            const auto at = status.find("SigCgt:");
+            if (at == std::string::npos)
+                return false;
+            const unsigned long long mask = std::stoull(status.substr(at + 7), nullptr, 16);
+            return (mask >> (SIGTERM - 1) & 1) != 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(catchesTerm(), 30000);
+        dialog.Signal(SIGTERM);
+        QCOMPARE(dialog.Wait(std::chrono::seconds(30)), std::optional<int>(0));
+    }
+    {
         // A copy of the converter without the libraries beside it says so and ends.
         const fs::path bin = work / "bin";
         fs::create_directories(bin);
