@@ -140,6 +140,10 @@ FileOutcome BatchDriver::ConvertUnguarded(const BatchRequest& request, const std
         return out;
     }
 
+    if (Cancelled()) {
+        out.cancelled = true;
+        return out;
+    }
     RawDataReader reader;
     ReaderOptions options;
     options.resetCoordinateSystem = request.resetCoordinateSystem;
@@ -178,6 +182,12 @@ FileOutcome BatchDriver::ConvertUnguarded(const BatchRequest& request, const std
         return out;
     }
 
+    if (Cancelled()) {
+        out.cancelled = true;
+        return out;
+    }
+    ConversionSettings settings = request.conversion;
+    settings.stop = &cancel_;
     int shown = -1;  // the percentage last passed on
     const PingProgress pingProgress = [&](std::size_t done, std::size_t total) {
         const int percent = Percent(done, total);
@@ -186,9 +196,14 @@ FileOutcome BatchDriver::ConvertUnguarded(const BatchRequest& request, const std
             progress(false, percent);
         }
     };
-    const WriteOutcome written = xtf ? WriteXtf(reader, target, request.outputType == kOutputXtf1 ? 1 : 2,
-                                                request.conversion, pingProgress)
-                                     : WriteHsx(reader, target, request.conversion, pingProgress);
+    const WriteOutcome written =
+        xtf ? WriteXtf(reader, target, request.outputType == kOutputXtf1 ? 1 : 2, settings, pingProgress)
+            : WriteHsx(reader, target, settings, pingProgress);
+    if (Cancelled()) {
+        DiscardOutputs(written.outputs);
+        out.cancelled = true;
+        return out;
+    }
     if (!written.Ok()) {
         out.reason = written.error;
         return out;
@@ -248,6 +263,11 @@ BatchReport BatchDriver::Single(const BatchRequest& request) {
     };
     FileOutcome outcome =
         ConvertFile(request, request.dataFile, request.targetFolder / request.targetName, pending, progress);
+    if (outcome.cancelled) {
+        report.cancelled = true;
+        report.files.push_back(std::move(outcome));
+        return report;
+    }
     if (outcome.result >= 1) {
         std::string error;
         if (!CommitOutputs(pending, error)) {
@@ -357,6 +377,12 @@ BatchReport BatchDriver::Folder(const BatchRequest& request) {
             slot = std::move(slots[i]);
         }
         FileOutcome& outcome = *slot.outcome;
+        if (outcome.cancelled) {
+            report.cancelled = true;
+            report.files.push_back(std::move(outcome));
+            stop.store(true);
+            break;
+        }
         if (outcome.result >= 1) {
             std::string error;
             if (!CommitOutputs(slot.pending, error)) {
@@ -386,7 +412,7 @@ BatchReport BatchDriver::Folder(const BatchRequest& request) {
         report.files.push_back(std::move(outcome));
     }
     for (std::thread& w : workers) w.join();
-    // Files converted beyond a dual-head stop are thrown away unseen.
+    // Files converted beyond a dual-head stop or a cancelled file are thrown away unseen.
     for (Slot& s : slots) DiscardOutputs(s.pending);
 
     list.Write(listText);
@@ -398,6 +424,8 @@ BatchReport BatchDriver::Folder(const BatchRequest& request) {
                                  listPath.string() + (listError.empty() ? "" : ": " + listError)),
              platform::kBoxError);
 
+    if (report.cancelled)
+        return report;
     if (report.stoppedOnDualHead) {
         Show(msg::kDualHeadXtf, platform::kBoxError);
         return report;
