@@ -40,6 +40,7 @@
 #include "marivane/shell/FrameSplitter.h"
 #include "marivane/shell/NewProjectTypes.h"
 #include "marivane/shell/ui/CAboutDlg.h"
+#include "marivane/shell/ui/CColorSelDlg.h"
 #include "marivane/shell/ui/CMainFrame.h"
 #include "marivane/shell/ui/CNavigationApp.h"
 #include "marivane/shell/ui/CProjectOptionDlg.h"
@@ -340,8 +341,20 @@ void MainFrameTest::ctrlShortcutsFollowTheMenuEnabling() {
     QCOMPARE(frame_->Panes().Text(1), QStringLiteral("Sound Velocity:1480m/s"));
     frame_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
-    for (const char letter : {'G', 'W'}) press(letter);
-    ExpectMessages({later, later});
+    // Ctrl+W: the colour settings dialog (closed here with Cancel).
+    bool colourDialogSeen = false;
+    QTimer::singleShot(0, this, [&] {
+        if (auto* dialog = qobject_cast<marivane::ui::CColorSelDlg*>(QApplication::activeModalWidget())) {
+            colourDialogSeen = true;
+            dialog->CancelButton().click();
+        }
+    });
+    press('W');
+    QVERIFY(colourDialogSeen);
+    frame_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+    press('G');
+    ExpectMessages({later});
     // Ctrl+L switches the chart's coverage, with the menu's check mark.
     press('L');
     QVERIFY(frame_->ChartView().Chart().switches.coverage);
