@@ -26,6 +26,7 @@
 #include "marivane/shell/ui/AlarmSettingsSheet.h"
 #include "marivane/shell/ui/CAboutDlg.h"
 #include "marivane/shell/ui/CProjectView.h"
+#include "marivane/shell/ui/ColourSettingsCommand.h"
 #include "marivane/shell/ui/CoordinateSettingsCommand.h"
 #include "marivane/shell/ui/DeviceSettingsCommand.h"
 #include "marivane/shell/ui/MainFrameResources.h"
@@ -434,8 +435,11 @@ void CMainFrame::Run(ShellCommand command) {
         case C::EditLines:
         case C::EditBorders:
         case C::EditMatrix:
-        case C::ColourSettings:
             ShowLaterVersion();
+            break;
+        case C::ColourSettings:
+            if (RunColourSettings(program_, this))
+                chart_->Redraw();
             break;
         case C::ViewOptions:
             chart_->RunDisplaySettings();
