@@ -59,11 +59,6 @@ std::string_view OutputExtension(int outputType) {
     return outputType == kOutputHsx ? ".HSX" : ".xtf";
 }
 
-std::string RetypedTargetName(const std::string& name, int outputType) {
-    const std::string base = name.size() > 4 ? name.substr(0, name.size() - 4) : name;
-    return base + std::string(OutputExtension(outputType));
-}
-
 std::string TargetNameForSource(const std::filesystem::path& file, int outputType) {
     return file.stem().string() + std::string(OutputExtension(outputType));
 }

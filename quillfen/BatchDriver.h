@@ -44,9 +44,7 @@ struct BatchRequest {
 // Extension of the outputs of a type: ".HSX" or ".xtf".
 std::string_view OutputExtension(int outputType);
 
-// Names the form offers. A target name whose type changes: its last four characters replaced by the
-// new extension (a name of four characters or fewer gets the extension added).
-std::string RetypedTargetName(const std::string& name, int outputType);
+// Names the form offers (a retyped target name: ConversionForm's RetypedName).
 // The target name of a chosen raw data file: its name without extension, and the type's extension.
 std::string TargetNameForSource(const std::filesystem::path& file, int outputType);
 // The list file of a chosen folder: the folder's last name and ".log".

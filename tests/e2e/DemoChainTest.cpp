@@ -91,7 +91,7 @@ TEST(DemoChain, ShortSurveyIsRecordedGriddedConvertedAndPictured) {
     const fs::path pictures = out / "pictures";
     EXPECT_EQ(PngSize(pictures / "chart_en.png"), (std::pair<std::uint32_t, std::uint32_t>{1600, 1000}));
     for (const char* dialog : {"display_settings", "alarm_settings", "coordinate_system", "device_settings",
-                               "sound_velocity", "about"}) {
+                               "sound_velocity", "colour_settings", "about", "quillfen"}) {
         const fs::path picture = pictures / (std::string(dialog) + "_en.png");
         SCOPED_TRACE(picture.string());
         const auto [width, height] = PngSize(picture);

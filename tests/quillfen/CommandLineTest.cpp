@@ -74,9 +74,6 @@ TEST(CommandLine, UsageErrorsAndHelp) {
 }
 
 TEST(CommandLine, NamesTheFormOffers) {
-    EXPECT_EQ(quillfen::RetypedTargetName("survey.HSX", quillfen::kOutputXtf1), "survey.xtf");
-    EXPECT_EQ(quillfen::RetypedTargetName("survey.xtf", quillfen::kOutputHsx), "survey.HSX");
-    EXPECT_EQ(quillfen::RetypedTargetName("a", quillfen::kOutputXtf2), "a.xtf");
     EXPECT_EQ(quillfen::TargetNameForSource("/data/20240301_140509.mbm", quillfen::kOutputHsx),
               "20240301_140509.HSX");
     EXPECT_EQ(quillfen::ListNameForFolder("/data/Multibeam Files/"), "Multibeam Files.log");
