@@ -148,6 +148,25 @@ TEST(MatrixSizeFigures, CountCellsAndMegabytesUpToTheLimit) {
     EXPECT_FALSE(marivane::ComputeSizeFigures(h).withinLimit);
 }
 
+TEST(MatrixSizeFigures, CountTheCellsTheFileWillHold) {
+    // 10 × 10 m in 3 m cells: the file holds 3 × 3 cells, not the 11 of the areas' ratio.
+    MatrixHeader h = GridHeader(0.0, 0.0, 1, 1);
+    h.length = h.width = 10.0;
+    h.cellLength = h.cellWidth = 3.0;
+    EXPECT_EQ(marivane::ComputeSizeFigures(h).cells, 9);
+    EXPECT_EQ(marivane::ComputeSizeFigures(h).sizeMB, (9 * 8 + 256) / 1048576.0);
+    // Just over 1e8 by the areas, exactly 1e8 in the file: allowed.
+    h.length = h.width = 10000.9;
+    h.cellLength = h.cellWidth = 1.0;
+    EXPECT_TRUE(marivane::ComputeSizeFigures(h).withinLimit);
+    EXPECT_EQ(marivane::ComputeSizeFigures(h).cells, 100'000'000);
+    // More columns than a u32 holds (the areas' ratio only 1e7): refused, not wrapped.
+    h.length = 1e10;
+    h.width = 0.001;
+    EXPECT_FALSE(marivane::ComputeSizeFigures(h).withinLimit);
+    EXPECT_FALSE(marivane::CheckCellCount(h).Ok());
+}
+
 class MatrixFileTest : public GridTest {
   protected:
     // A grid file of `columns` × `rows` 1 m cells with some soundings written into it.
