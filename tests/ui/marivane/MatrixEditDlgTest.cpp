@@ -378,7 +378,7 @@ void MatrixEditDlgTest::fileMenuFlows() {
     prompts_->answers.push_back(MessageAnswer::No);
     Type(MatrixField::Width, QStringLiteral("30"));
     dialog_->SaveAsAction()->trigger();
-    QCOMPARE(prompts_->AskedEnglish().back(), std::string(marivane::kMatrixReplaceEn));
+    QCOMPARE(prompts_->AskedEnglish(), std::vector<std::string>{marivane::kMatrixReplaceEn});
     QCOMPARE(ReadGridHeader(outside_ / "first.mtrx").rows, 6u);
     QCOMPARE(ReadGridHeader(first).rows, 4u);
     // Yes replaces it.
@@ -412,9 +412,10 @@ void MatrixEditDlgTest::refusalsAndQuestionsBeforeSaving() {
     Type(MatrixField::Length, QStringLiteral("40"));
     prompts_->answers.push_back(MessageAnswer::Cancel);
     dialog_->SaveAction()->trigger();
-    QCOMPARE(prompts_->asked.back().english,
-             "The matrix file " + grid.string() +
-                 " holds soundings; saving empties every cell.\nDo you want to continue?");
+    QCOMPARE(
+        prompts_->AskedEnglish(),
+        std::vector<std::string>{"The matrix file " + grid.string() +
+                                 " holds soundings; saving empties every cell.\nDo you want to continue?"});
     QCOMPARE(ReadGridHeader(grid).columns, 6u);
     QVERIFY(dialog_->Flow().Modified());
     // OK empties the grid.
