@@ -213,6 +213,29 @@ TEST_F(MatrixFileTest, CreatesAnEmptyGridWithRowsAndColumnsFromTheSizes) {
     EXPECT_TRUE(messages_->Shown().empty());
 }
 
+TEST_F(MatrixFileTest, SoundingsAreFoundOnlyInTheCellsThereAre) {
+    MatrixHeader h = GridHeader(0.0, 0.0, 100, 50);
+    const auto path = Path("s.mtrx");
+    ASSERT_TRUE(marivane::CreateMatrixFile(path, h));
+    EXPECT_FALSE(marivane::MatrixFileHoldsSoundings(path));
+    SetCell(path, 100 * 50 - 1, {1, 4.0f});  // the last cell
+    EXPECT_TRUE(marivane::MatrixFileHoldsSoundings(path));
+
+    // A header that promises far more cells than the file holds: only those there are read.
+    auto bytes = gridtest::ReadBytes(path);
+    platform::StoreLE<std::uint32_t>(&bytes[marivane::kMatrixFileRowsOffset], 0xFFFFFFFFu);
+    platform::StoreLE<std::uint32_t>(&bytes[marivane::kMatrixFileColumnsOffset], 0xFFFFFFFFu);
+    gridtest::WriteBytes(path, bytes);
+    EXPECT_TRUE(marivane::MatrixFileHoldsSoundings(path));
+    bytes.resize(256 + 8 * 10);  // cut before the counted cell
+    gridtest::WriteBytes(path, bytes);
+    EXPECT_FALSE(marivane::MatrixFileHoldsSoundings(path));
+    bytes.resize(100);  // not even a header
+    gridtest::WriteBytes(path, bytes);
+    EXPECT_FALSE(marivane::MatrixFileHoldsSoundings(path));
+    EXPECT_FALSE(marivane::MatrixFileHoldsSoundings(Path("missing.mtrx")));
+}
+
 TEST_F(MatrixFileTest, RefusesToCreateGridsWithoutCellsOrBeyondTheLimitAndKeepsThePreviousFile) {
     const auto path = MakeFile("a.mtrx", 3, 3);
     const auto before = gridtest::ReadBytes(path);
