@@ -169,6 +169,7 @@ bool MatrixEditFlow::Register(const fs::path& file) {
         session_.WriteLockedMatrix();
     session_.Sink().Post(window::ProjectPane, WM_REFRESH_PROJECT_TREE,
                          static_cast<std::uintptr_t>(DataFolder::Matrices), 0);
+    session_.Sink().Post(window::MainFrame, WM_REFRESH_VIEWS, kRefreshChart, 0);
     return written;
 }
 

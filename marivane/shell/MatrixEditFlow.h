@@ -6,8 +6,8 @@
 // Saving refuses to replace a grid file that recording holds (the locked grid, in its own folder or
 // as the copy registered in the project), and asks before it empties a grid file that already
 // counts soundings. A saved grid is registered in the project: copied into the matrix folder when it
-// lies elsewhere (asking before a file of that name is replaced), listed, marked shown, loaded, and
-// the matrix branch of the project tree rebuilt.
+// lies elsewhere (asking before a file of that name is replaced), listed, marked shown, loaded, the
+// matrix branch of the project tree rebuilt and the chart redrawn (both posted).
 //
 // The editor is modified by every value taken and every change dragged on the chart; opening, new
 // and a save make it unmodified. Leaving (Exit, the window closed, the program closed) asks to save
