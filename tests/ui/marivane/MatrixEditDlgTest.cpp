@@ -4,9 +4,11 @@
 // back by a small reader of its own), the refusals, closing with the main window, and screenshots.
 
 #include <QAction>
+#include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTreeWidget>
 #include <QtTest>
 #include <cmath>
 #include <cstdint>
@@ -393,6 +395,13 @@ void MatrixEditDlgTest::fileMenuFlows() {
     dialog_->SaveAsAction()->trigger();
     QCOMPARE(TakeMessages(), std::vector<std::string>{marivane::kMatrixSaveFailedEn});
     QVERIFY(dialog_->Flow().Modified());
+
+    // Exit asks to save the changes; No closes without writing.
+    prompts_->asked.clear();
+    prompts_->answers.push_back(MessageAnswer::No);
+    dialog_->ExitAction()->trigger();
+    QCOMPARE(prompts_->AskedEnglish(), std::vector<std::string>{marivane::kMatrixSaveChangesEn});
+    QVERIFY(!dialog_->isVisible());
     QVERIFY(prompts_->answers.empty() && prompts_->files.empty());
 }
 
@@ -493,7 +502,11 @@ void MatrixEditDlgTest::closingTheMainWindowAsksToSave() {
     QVERIFY(frame.close());
     QCOMPARE(finished.count(), 1);
     QCOMPARE(ReadGridHeader(MatrixFolder() / "last.mtrx").columns, 6u);
+    // The project pane lists the new grid.
     QCoreApplication::processEvents();
+    auto* tree = frame.ProjectDock()->findChild<QTreeWidget*>();
+    QVERIFY(tree != nullptr);
+    QVERIFY(!tree->findItems(QStringLiteral("last.mtrx"), Qt::MatchRecursive).isEmpty());
 }
 
 // ---- Screenshots ----------------------------------------------------------------------------------------
