@@ -90,9 +90,14 @@ std::optional<RowsColumns> ComputeRowsColumns(const MatrixHeader& h) {
 }
 
 MatrixSizeFigures ComputeSizeFigures(const MatrixHeader& h) {
-    const double cells = std::trunc((h.length * h.width) / (h.cellLength * h.cellWidth));
+    // The cells the file will hold: rows × columns as CreateMatrixFile computes them, so that the
+    // figures shown and the limit checked are those of the file written.
     MatrixSizeFigures figures;
-    if (!(cells >= 0.0 && cells <= static_cast<double>(kMaxMatrixCells)))
+    const auto rc = ComputeRowsColumns(h);
+    if (!rc)
+        return figures;
+    const std::uint64_t cells = static_cast<std::uint64_t>(rc->rows) * rc->columns;
+    if (cells > kMaxMatrixCells)
         return figures;
     figures.withinLimit = true;
     figures.cells = static_cast<std::int32_t>(cells);
@@ -164,6 +169,29 @@ std::optional<MatrixHeader> ReadMatrixHeader(const std::filesystem::path& path) 
     if (!ok)
         return std::nullopt;
     return DecodeMatrixHeader(bytes);
+}
+
+bool MatrixFileHoldsSoundings(const std::filesystem::path& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr)
+        return false;
+    std::array<std::uint8_t, kMatrixFileHeaderSize> head{};
+    bool holds = false;
+    if (std::fread(head.data(), 1, head.size(), f) == head.size()) {
+        const MatrixHeader h = DecodeMatrixHeader(head);
+        std::uint64_t left = static_cast<std::uint64_t>(h.rows) * h.columns;
+        std::vector<MatrixCell> cells(4096);
+        while (left > 0 && !holds) {
+            const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, cells.size()));
+            const std::size_t got = std::fread(cells.data(), sizeof(MatrixCell), want, f);
+            for (std::size_t i = 0; i < got && !holds; ++i) holds = cells[i].count != 0;
+            if (got < want)
+                break;
+            left -= got;
+        }
+    }
+    std::fclose(f);
+    return holds;
 }
 
 }  // namespace marivane

@@ -77,9 +77,9 @@ struct RowsColumns {
 };
 std::optional<RowsColumns> ComputeRowsColumns(const MatrixHeader& header);
 
-// The figures the editor shows: cells = whole part of (length × width) / (cell length × cell width)
+// The figures the editor shows: the cells the file will hold (rows × columns, ComputeRowsColumns)
 // and the file size (cells × 8 + 256) / 1048576 MB. `withinLimit` is false when the count is over
-// 1e8, not a number, or does not fit a signed 32-bit integer; the figures are then 0.
+// 1e8 or the rows or columns cannot be computed; the figures are then 0.
 struct MatrixSizeFigures {
     bool withinLimit = false;
     std::int32_t cells = 0;
@@ -105,6 +105,10 @@ bool WriteEmptyMatrixFile(const std::filesystem::path& path, const MatrixHeader&
 
 // Reads the 256-byte header of a grid file; nothing when the file cannot be opened or is shorter.
 std::optional<MatrixHeader> ReadMatrixHeader(const std::filesystem::path& path);
+
+// Whether any cell of the grid file counts a sounding: the cells the header promises are read (never
+// beyond the end of the file). False when the file cannot be read.
+bool MatrixFileHoldsSoundings(const std::filesystem::path& path);
 
 // Message texts (English, Chinese).
 inline constexpr const char* kMatrixReadFailedEn = "Failed to read the matrix file %s !";

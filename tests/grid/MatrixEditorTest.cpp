@@ -49,6 +49,9 @@ TEST(MatrixOutline, TheRotationIsReducedByWholeTurnsWithoutALoop) {
     EXPECT_DOUBLE_EQ(marivane::ReduceRotation(360.5), 0.5);
     EXPECT_DOUBLE_EQ(marivane::ReduceRotation(-30.0), -30.0);
     EXPECT_DOUBLE_EQ(marivane::ReduceRotation(3.6e15 + 5.0), 5.0);  // ten million million turns
+    // So many turns that subtracting one changes nothing: reduced at once all the same.
+    const double reduced = marivane::ReduceRotation(1e300);
+    EXPECT_TRUE(reduced > 0.0 && reduced <= 360.0) << reduced;
 }
 
 TEST(MatrixOutline, TypingARotationTurnsTheOutlineByTheChangeAboutTheBasePoint) {

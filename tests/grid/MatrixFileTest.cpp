@@ -148,6 +148,25 @@ TEST(MatrixSizeFigures, CountCellsAndMegabytesUpToTheLimit) {
     EXPECT_FALSE(marivane::ComputeSizeFigures(h).withinLimit);
 }
 
+TEST(MatrixSizeFigures, CountTheCellsTheFileWillHold) {
+    // 10 × 10 m in 3 m cells: the file holds 3 × 3 cells, not the 11 of the areas' ratio.
+    MatrixHeader h = GridHeader(0.0, 0.0, 1, 1);
+    h.length = h.width = 10.0;
+    h.cellLength = h.cellWidth = 3.0;
+    EXPECT_EQ(marivane::ComputeSizeFigures(h).cells, 9);
+    EXPECT_EQ(marivane::ComputeSizeFigures(h).sizeMB, (9 * 8 + 256) / 1048576.0);
+    // Just over 1e8 by the areas, exactly 1e8 in the file: allowed.
+    h.length = h.width = 10000.9;
+    h.cellLength = h.cellWidth = 1.0;
+    EXPECT_TRUE(marivane::ComputeSizeFigures(h).withinLimit);
+    EXPECT_EQ(marivane::ComputeSizeFigures(h).cells, 100'000'000);
+    // More columns than a u32 holds (the areas' ratio only 1e7): refused, not wrapped.
+    h.length = 1e10;
+    h.width = 0.001;
+    EXPECT_FALSE(marivane::ComputeSizeFigures(h).withinLimit);
+    EXPECT_FALSE(marivane::CheckCellCount(h).Ok());
+}
+
 class MatrixFileTest : public GridTest {
   protected:
     // A grid file of `columns` × `rows` 1 m cells with some soundings written into it.
@@ -192,6 +211,29 @@ TEST_F(MatrixFileTest, CreatesAnEmptyGridWithRowsAndColumnsFromTheSizes) {
     EXPECT_EQ(list[0].matrix.Rows(), 4u);
     EXPECT_EQ(list[0].matrix.Columns(), 10u);
     EXPECT_TRUE(messages_->Shown().empty());
+}
+
+TEST_F(MatrixFileTest, SoundingsAreFoundOnlyInTheCellsThereAre) {
+    MatrixHeader h = GridHeader(0.0, 0.0, 100, 50);
+    const auto path = Path("s.mtrx");
+    ASSERT_TRUE(marivane::CreateMatrixFile(path, h));
+    EXPECT_FALSE(marivane::MatrixFileHoldsSoundings(path));
+    SetCell(path, 100 * 50 - 1, {1, 4.0f});  // the last cell
+    EXPECT_TRUE(marivane::MatrixFileHoldsSoundings(path));
+
+    // A header that promises far more cells than the file holds: only those there are read.
+    auto bytes = gridtest::ReadBytes(path);
+    platform::StoreLE<std::uint32_t>(&bytes[marivane::kMatrixFileRowsOffset], 0xFFFFFFFFu);
+    platform::StoreLE<std::uint32_t>(&bytes[marivane::kMatrixFileColumnsOffset], 0xFFFFFFFFu);
+    gridtest::WriteBytes(path, bytes);
+    EXPECT_TRUE(marivane::MatrixFileHoldsSoundings(path));
+    bytes.resize(256 + 8 * 10);  // cut before the counted cell
+    gridtest::WriteBytes(path, bytes);
+    EXPECT_FALSE(marivane::MatrixFileHoldsSoundings(path));
+    bytes.resize(100);  // not even a header
+    gridtest::WriteBytes(path, bytes);
+    EXPECT_FALSE(marivane::MatrixFileHoldsSoundings(path));
+    EXPECT_FALSE(marivane::MatrixFileHoldsSoundings(Path("missing.mtrx")));
 }
 
 TEST_F(MatrixFileTest, RefusesToCreateGridsWithoutCellsOrBeyondTheLimitAndKeepsThePreviousFile) {

@@ -378,6 +378,10 @@ void CNavigationView::wheelEvent(QWheelEvent* event) {
 }
 
 void CNavigationView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && OutlinePress(ToPixel(event->position()))) {
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::LeftButton && chart_.geometry.LeftPress(ToPixel(event->position()))) {
         if (chart_.geometry.Dragging())
             setCursor(Qt::ClosedHandCursor);
@@ -388,7 +392,8 @@ void CNavigationView::mousePressEvent(QMouseEvent* event) {
 
 void CNavigationView::mouseMoveEvent(QMouseEvent* event) {
     const PixelPoint at = ToPixel(event->position());
-    if (chart_.geometry.MouseMove(at)) {
+    // A held outline corner takes the move from the chart's own drag and measure.
+    if (!OutlineMove(at) && chart_.geometry.MouseMove(at)) {
         if (chart_.geometry.Dragging())
             Moved();
         else
@@ -399,6 +404,10 @@ void CNavigationView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CNavigationView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && OutlineRelease()) {
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::LeftButton) {
         if (chart_.geometry.LeftRelease())
             Redraw();
@@ -406,6 +415,49 @@ void CNavigationView::mouseReleaseEvent(QMouseEvent* event) {
             setCursor(Qt::OpenHandCursor);
     }
     QWidget::mouseReleaseEvent(event);
+}
+
+// ---- The matrix editor's outline handles ----------------------------------------------------------------
+
+void CNavigationView::SetMatrixOutlineEditing(MatrixHeader* header, std::function<void(int code)> notify) {
+    editedMatrix_ = header;
+    outlineNotify_ = header != nullptr ? std::move(notify) : nullptr;
+    outlineGrab_ = {};
+    Redraw();
+}
+
+bool CNavigationView::OutlinePress(PixelPoint at) {
+    if (editedMatrix_ == nullptr)
+        return false;
+    std::array<ScreenPoint, 4> corners;
+    for (std::size_t i = 0; i < 4; ++i) corners[i] = chart_.geometry.WorldToScreen(editedMatrix_->outline[i]);
+    outlineGrab_ = GrabOutlineCorners(corners, {static_cast<double>(at.x), static_cast<double>(at.y)});
+    return std::find(outlineGrab_.begin(), outlineGrab_.end(), true) != outlineGrab_.end();
+}
+
+bool CNavigationView::OutlineMove(PixelPoint at) {
+    if (editedMatrix_ == nullptr ||
+        std::find(outlineGrab_.begin(), outlineGrab_.end(), true) == outlineGrab_.end())
+        return false;
+    const int code = DragOutline(*editedMatrix_, outlineGrab_, chart_.geometry.ScreenToWorld(at));
+    if (code != 0) {
+        if (outlineNotify_)
+            outlineNotify_(code);
+        Redraw();
+    }
+    return true;
+}
+
+bool CNavigationView::OutlineRelease() {
+    if (editedMatrix_ == nullptr ||
+        std::find(outlineGrab_.begin(), outlineGrab_.end(), true) == outlineGrab_.end())
+        return false;
+    for (const int code : ReleaseOutline(outlineGrab_)) {
+        if (outlineNotify_)
+            outlineNotify_(code);
+    }
+    Redraw();
+    return true;
 }
 
 // ---- Painting ------------------------------------------------------------------------------------------
@@ -495,6 +547,10 @@ void CNavigationView::FillScene() {
     }
     scene_.grids = grids_;
     scene_.colourTable = &program_.Grids().Colours();
+    if (editedMatrix_ != nullptr)
+        scene_.editedMatrixOutline = editedMatrix_->outline;
+    else
+        scene_.editedMatrixOutline.reset();
 
     scene_.colours = session.ViewColours();
     scene_.display = session.Display();

@@ -14,11 +14,13 @@
 #include <QImage>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
 #include "marivane/chart/ChartCommand.h"
 #include "marivane/chart/ChartViewCommands.h"
+#include "marivane/chart/OutlineHandles.h"
 #include "marivane/chart/PlanExtent.h"
 #include "marivane/chart/WheelSteps.h"
 #include "marivane/chart/ui/ChartPictureCache.h"
@@ -77,6 +79,11 @@ class CNavigationView : public QWidget {
     // How many times the static layers were drawn again (the cached picture rebuilt).
     int StaticRebuilds() const { return cache_.Rebuilds(); }
 
+    // The matrix editor's outline: while `header` is set the chart draws its outline with the corner
+    // handles, and a left press near a corner grabs it and drags it (chart/OutlineHandles); every change
+    // and the release are told to `notify` with their notification codes. nullptr ends the editing.
+    void SetMatrixOutlineEditing(MatrixHeader* header, std::function<void(int code)> notify);
+
   signals:
     // The cursor's position over the chart, for status pane 0.
     void cursorReadout(const QString& text);
@@ -105,6 +112,10 @@ class CNavigationView : public QWidget {
     // pauses for kSettleMs, then the chart is drawn again.
     void Moved();
     static constexpr int kSettleMs = 50;
+    // The outline handles' share of the mouse; true when the event was theirs.
+    bool OutlinePress(PixelPoint at);
+    bool OutlineMove(PixelPoint at);
+    bool OutlineRelease();
 
     SurveyProgram& program_;
     ChartState& chart_;
@@ -129,6 +140,10 @@ class CNavigationView : public QWidget {
     bool moving_ = false;
     ChartPictureCache cache_;
     QImage frame_;
+
+    MatrixHeader* editedMatrix_ = nullptr;
+    std::function<void(int)> outlineNotify_;
+    OutlineGrab outlineGrab_{};
 };
 
 }  // namespace marivane::ui

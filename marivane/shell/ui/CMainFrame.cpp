@@ -30,6 +30,7 @@
 #include "marivane/shell/ui/CoordinateSettingsCommand.h"
 #include "marivane/shell/ui/DeviceSettingsCommand.h"
 #include "marivane/shell/ui/MainFrameResources.h"
+#include "marivane/shell/ui/MatrixEditCommand.h"
 #include "marivane/shell/ui/MySplitter.h"
 #include "marivane/shell/ui/QtUserPrompts.h"
 #include "marivane/shell/ui/SoundVelocityCommand.h"
@@ -432,9 +433,11 @@ void CMainFrame::Run(ShellCommand command) {
         case C::ToggleToolbar:
             toolbar_->setVisible(toolbar_->isHidden());
             break;
+        case C::EditMatrix:
+            ShowMatrixEditor(session, chart_, this);
+            break;
         case C::EditLines:
         case C::EditBorders:
-        case C::EditMatrix:
             ShowLaterVersion();
             break;
         case C::ColourSettings:
@@ -591,6 +594,11 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     if (!stopping_ && !program_.Session().RequestClose()) {
         event->ignore();
         RefreshCommands();
+        return;
+    }
+    // An open editor asks to save its work first; Cancel or a failed save keeps everything open.
+    if (!stopping_ && !CloseMatrixEditor(this)) {
+        event->ignore();
         return;
     }
     Finish(event);

@@ -284,7 +284,7 @@ void MainFrameTest::everyCommandIsEnabledByTheSurveyStateInBothLanguages() {
         QVERIFY(frame_->Action(C::ToggleDataPane)->isChecked());
 
         // A command whose window comes later says so, in the language of the run.
-        frame_->Action(C::EditMatrix)->trigger();
+        frame_->Action(C::EditLines)->trigger();
         ExpectMessages({english ? "This function comes with a later version of Marivane."
                                 : "此功能将在后续版本中提供。"});
         cleanup();
