@@ -82,7 +82,8 @@ struct ChartFont {
 enum ChartImageId : int {
     kVesselImage = 1,
     kNorthArrowImage = 2,
-    kMatrixImageBase = 100,  // the cell image of loaded matrix i is kMatrixImageBase + i
+    kMatrixImageBase = 100,          // the cell image of loaded matrix i is kMatrixImageBase + i
+    kBackgroundImageBase = 1 << 24,  // the shown part of background image i is kBackgroundImageBase + i
 };
 
 struct ChartImageRef {

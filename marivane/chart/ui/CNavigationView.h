@@ -122,6 +122,8 @@ class CNavigationView : public QWidget {
     LoadedBorderFiles borders_;
     std::vector<SwathEdge> swathEdges_;
     std::vector<ChartGrid> grids_;
+    std::vector<ChartDrawing> drawings_;
+    std::vector<ChartBackgroundImage> images_;
     TrackChunks liveChunks_;
     std::unordered_map<const TrackFileContent*, TrackChunks> fileChunks_;
     std::vector<const TrackChunks*> fileChunkList_;
