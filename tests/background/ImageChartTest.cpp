@@ -2,7 +2,6 @@
 // georeferencing, drawn where the plan mapping puts every pixel at rotations 0 and 90, read decimated
 // to the zoom level, and damaged images and world files refused with a message and no entry.
 
-#include <gdal.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +16,7 @@
 #include "marivane/chart/RecordingCanvas.h"
 #include "marivane/session/BackgroundPlugin.h"
 #include "marivane/shell/LoadedFiles.h"
+#include "tests/background/TifWriter.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TempFolder.h"
 
@@ -25,27 +25,10 @@ namespace {
 using namespace marivane;
 namespace fs = std::filesystem;
 
-// An RGB TIF of width × height whose pixel (x, y) has colour(x, y) (0xRRGGBB); with a geotransform
-// when one is given.
+// Writes the TIF or fails the test.
 void WriteTif(const fs::path& path, int width, int height,
               const std::function<std::uint32_t(int, int)>& colour, const double* geotransform = nullptr) {
-    GDALAllRegister();
-    GDALDriverH driver = GDALGetDriverByName("GTiff");
-    GDALDatasetH out = GDALCreate(driver, path.c_str(), width, height, 3, GDT_Byte, nullptr);
-    ASSERT_NE(out, nullptr);
-    std::vector<unsigned char> plane(static_cast<std::size_t>(width) * height);
-    for (int band = 1; band <= 3; ++band) {
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                plane[static_cast<std::size_t>(y) * width + x] =
-                    static_cast<unsigned char>(colour(x, y) >> (8 * (3 - band)));
-        ASSERT_EQ(GDALRasterIO(GDALGetRasterBand(out, band), GF_Write, 0, 0, width, height, plane.data(),
-                               width, height, GDT_Byte, 0, 0),
-                  CE_None);
-    }
-    if (geotransform != nullptr)
-        GDALSetGeoTransform(out, const_cast<double*>(geotransform));
-    GDALClose(out);
+    ASSERT_TRUE(backgroundtest::WriteTif(path, width, height, colour, geotransform));
 }
 
 void WriteText(const fs::path& path, const std::string& text) {

@@ -76,6 +76,7 @@ class CNavigationView : public QWidget {
     void SetDataPane(const DataPaneModel* model) { dataPane_ = model; }
     // How many times the static layers were drawn again (the cached picture rebuilt).
     int StaticRebuilds() const { return cache_.Rebuilds(); }
+    const BackgroundImageCache& BackgroundImages() const { return cache_.BackgroundImages(); }
 
   signals:
     // The cursor's position over the chart, for status pane 0.
