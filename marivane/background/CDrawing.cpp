@@ -110,11 +110,19 @@ void CDrawing::ComputeExtent() {
 }
 
 std::uint32_t AciColour(int index) {
+    // The palette as colour values, made once.
+    static const std::array<std::uint32_t, 256> kPalette = [] {
+        std::array<std::uint32_t, 256> palette{};
+        const auto channel = [](double v) { return static_cast<std::uint32_t>(std::lround(v * 255.0)); };
+        palette[0] = platform::Rgb(255, 255, 255);
+        for (std::size_t i = 1; i < palette.size(); ++i)
+            palette[i] =
+                platform::Rgb(channel(dxfColors[i][0]), channel(dxfColors[i][1]), channel(dxfColors[i][2]));
+        return palette;
+    }();
     if (index <= 0 || index > 255)
-        return platform::Rgb(255, 255, 255);
-    const auto channel = [](double v) { return static_cast<std::uint32_t>(std::lround(v * 255.0)); };
-    const double* rgb = dxfColors[index];
-    return platform::Rgb(channel(rgb[0]), channel(rgb[1]), channel(rgb[2]));
+        return kPalette[0];
+    return kPalette[static_cast<std::size_t>(index)];
 }
 
 }  // namespace marivane

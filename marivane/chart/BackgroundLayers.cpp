@@ -70,6 +70,7 @@ class DrawingPainter {
         WalkDrawing(
             drawing, [this](const DxfEntity& e, const Affine& t) { Entity(e, t); },
             [](const DxfEntity&, const Affine&) { return true; });
+        FlushSegments();
     }
 
   private:
@@ -127,8 +128,10 @@ class DrawingPainter {
                 break;
             case DxfEntityType::Point: {
                 const ScreenPoint p = Screen(t, e.a);
-                if (Inside(p))
+                if (Inside(p)) {
+                    FlushSegments();
                     canvas_.DrawLine(ChartPen::Solid(colour), ToPixel(p), ToPixel(p));
+                }
                 break;
             }
             case DxfEntityType::Circle:
@@ -149,6 +152,7 @@ class DrawingPainter {
                 if (!BoxInside(s, 4))
                     break;
                 const PixelPoint q[4] = {ToPixel(s[0]), ToPixel(s[1]), ToPixel(s[2]), ToPixel(s[3])};
+                FlushSegments();
                 canvas_.DrawPolygon(ChartPen::Solid(colour), ChartBrush::Filled(colour), q);
                 break;
             }
@@ -203,6 +207,7 @@ class DrawingPainter {
         if (pattern.empty() && t.Similar() && radius < 4096.0) {
             const int r = static_cast<int>(std::lround(radius));
             const PixelPoint c = ToPixel(centre);
+            FlushSegments();
             canvas_.DrawEllipse(pen, ChartBrush::Hollow(), {c.x - r, c.y - r, c.x + r + 1, c.y + r + 1});
             return;
         }
@@ -261,6 +266,7 @@ class DrawingPainter {
         const double angle = std::atan2(-(ahead.y - at.y), ahead.x - at.x) * 180.0 / kPi;
         const ChartFont font{"Times New Roman", static_cast<int>(std::lround(pixels)), 400,
                              std::fabs(angle) < 1e-9 ? 0.0 : angle, TextAlign::BaselineLeft};
+        FlushSegments();
         canvas_.DrawText(font, colour, ToPixel(at), drawing_->texts[e.first]);
     }
 
@@ -312,10 +318,31 @@ class DrawingPainter {
         FlushRun(pen);
     }
 
+    // A run of two points joins the pen's batch of segments; a longer one is a polyline.
     void FlushRun(const ChartPen& pen) {
-        if (!run_.empty())
+        if (run_.size() == 2) {
+            AddSegment(pen, run_[0], run_[1]);
+        } else if (!run_.empty()) {
+            FlushSegments();
             canvas_.DrawPolyline(pen, run_);
+        }
         run_.clear();
+    }
+
+    // Segments in one pen are drawn together; the batch is drawn before anything else, so the
+    // drawing order stays the entities' order.
+    void AddSegment(const ChartPen& pen, PixelPoint from, PixelPoint to) {
+        if (!segments_.empty() && !(pen == segmentPen_))
+            FlushSegments();
+        segmentPen_ = pen;
+        segments_.push_back(from);
+        segments_.push_back(to);
+    }
+
+    void FlushSegments() {
+        if (!segments_.empty())
+            canvas_.DrawSegments(segmentPen_, segments_);
+        segments_.clear();
     }
 
     // The pattern's marks between distances d0 and d1 of a segment drawn from `from` (at d0) to `to`.
@@ -333,9 +360,10 @@ class DrawingPainter {
             const double dash = pattern[k];
             const double end = position + std::fabs(dash);
             if (dash > 0.0 && end > d0) {
-                canvas_.DrawLine(pen, ToPixel(at(std::max(position, d0))), ToPixel(at(std::min(end, d1))));
+                AddSegment(pen, ToPixel(at(std::max(position, d0))), ToPixel(at(std::min(end, d1))));
             } else if (dash == 0.0 && position >= d0) {
                 const PixelPoint dot = ToPixel(at(position));
+                FlushSegments();
                 canvas_.DrawLine(pen, dot, dot);
             }
             position = end;
@@ -355,6 +383,8 @@ class DrawingPainter {
     std::vector<double> pattern_;
     std::vector<ScreenPoint> path_;
     std::vector<PixelPoint> run_;
+    std::vector<PixelPoint> segments_;
+    ChartPen segmentPen_;
 };
 
 }  // namespace

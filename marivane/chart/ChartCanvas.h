@@ -117,6 +117,11 @@ class ChartCanvas {
     virtual void ResetClip() = 0;
 
     virtual void DrawLine(const ChartPen& pen, PixelPoint from, PixelPoint to) = 0;
+    // Separate segments in one pen: points 0–1, 2–3, … (an odd last point is ignored). A canvas may
+    // draw them in one go; by default each is a DrawLine.
+    virtual void DrawSegments(const ChartPen& pen, std::span<const PixelPoint> ends) {
+        for (std::size_t i = 0; i + 1 < ends.size(); i += 2) DrawLine(pen, ends[i], ends[i + 1]);
+    }
     // Joins the points in order; fewer than two points draw nothing.
     virtual void DrawPolyline(const ChartPen& pen, std::span<const PixelPoint> points) = 0;
     // The points joined in order and closed, the inside filled with the brush.

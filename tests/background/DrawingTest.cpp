@@ -173,7 +173,7 @@ TEST_F(DrawingTest, PaintsEveryEntityWhereTheMappingPutsIt) {
     Chart chart;
     // Plan (e, n) is pixel (e / 2 + 200, 600 − n / 2).
     const std::vector<std::string> golden = {
-        "polyline pen=solid,3,#ff0000 (200,600) (300,400)",  // 0.70 mm is 3 pixels
+        "line pen=solid,3,#ff0000 (200,600) (300,400)",  // 0.70 mm is 3 pixels
         "line pen=solid,1,#00ff00 (250,550) (250,550)",
         "ellipse pen=solid,1,#00ffff brush=hollow [375,375 426,426]",  // centre (400, 400), 25 px
         // A quarter circle of 20 px about (500, 400), counter-clockwise from east: up the screen.
@@ -182,9 +182,9 @@ TEST_F(DrawingTest, PaintsEveryEntityWhereTheMappingPutsIt) {
         "text font=\"Times New Roman\",8,400,90.0,baseline-left #ff00ff (200,200) \"Quay\"",
         "polygon pen=solid,1,#ff0000 brush=#ff0000 (550,550) (570,550) (570,530) (550,530)",
         "polyline pen=solid,1,#0000ff (200,100) (250,100) (250,50) (200,100)",
-        "polyline pen=solid,1,#ff0000 (300,100) (350,100)",
-        "polyline pen=solid,1,#ffffff (450,500) (450,480)",  // the block, turned and scaled
-        "polyline pen=solid,1,#ffffff (200,500) (220,500)",  // the dimension's block
+        "line pen=solid,1,#ff0000 (300,100) (350,100)",
+        "line pen=solid,1,#ffffff (450,500) (450,480)",  // the block, turned and scaled
+        "line pen=solid,1,#ffffff (200,500) (220,500)",  // the dimension's block
     };
     EXPECT_EQ(chart.Paint(drawing), golden);
 }
@@ -246,8 +246,8 @@ TEST_F(DrawingTest, LinetypesDashInsideTheWindowOrDrawSolid) {
     EXPECT_EQ(painted[3], "line pen=solid,1,#ffffff (200,550) (200,550)");  // the dots
     EXPECT_EQ(painted[6], "line pen=solid,1,#ffffff (212,550) (212,550)");
     // No pattern, and a pattern finer than a pixel: solid.
-    EXPECT_EQ(painted[7], "polyline pen=solid,1,#ffffff (200,500) (700,500)");
-    EXPECT_EQ(painted[8], "polyline pen=solid,1,#ffffff (200,450) (700,450)");
+    EXPECT_EQ(painted[7], "line pen=solid,1,#ffffff (200,500) (700,500)");
+    EXPECT_EQ(painted[8], "line pen=solid,1,#ffffff (200,450) (700,450)");
     // The endless line: only dashes within the window and its margin, about 850 / 15 of them.
     const auto far = std::count_if(painted.begin() + 9, painted.end(),
                                    [](const std::string& p) { return p.find("(", 0) != std::string::npos; });
@@ -264,7 +264,11 @@ TEST_F(DrawingTest, LinetypesDashInsideTheWindowOrDrawSolid) {
     const CDrawing dense = Load(many);
     chart.Paint(dense);
     // 800 px / 3 px ≈ 267 dashes a line: the first 37 lines dash, the other 23 draw solid.
-    EXPECT_EQ(chart.Count(PrimitiveKind::Polyline), 23u);
+    const auto solid =
+        std::count_if(chart.primitives.begin(), chart.primitives.end(), [](const CanvasPrimitive& p) {
+            return p.points.size() == 2 && p.points[1].x - p.points[0].x >= 700;
+        });
+    EXPECT_EQ(solid, 23);
     EXPECT_LE(chart.Count(PrimitiveKind::Line), static_cast<std::size_t>(kMaxDashesInWindow));
 }
 
@@ -293,7 +297,7 @@ TEST_F(DrawingTest, InsertsStopAtSixteenLevelsAndNeverFollowALoop) {
     const CDrawing drawing = Load(d);
     Chart chart;
     chart.Paint(drawing);
-    EXPECT_EQ(chart.Count(PrimitiveKind::Polyline), static_cast<std::size_t>(kMaxInsertDepth) + 1 + 2);
+    EXPECT_EQ(chart.Count(PrimitiveKind::Line), static_cast<std::size_t>(kMaxInsertDepth) + 1 + 2);
 }
 
 TEST_F(DrawingTest, InsertArraysOfArraysEndWithinTheBudget) {
@@ -311,7 +315,7 @@ TEST_F(DrawingTest, InsertArraysOfArraysEndWithinTheBudget) {
     const CDrawing drawing = Load(d);
     Chart chart;
     chart.Paint(drawing);
-    EXPECT_GT(chart.Count(PrimitiveKind::Polyline), 0u);
+    EXPECT_GT(chart.Count(PrimitiveKind::Line), 0u);
 }
 
 TEST_F(DrawingTest, UnreadableFilesAreRefusedWithTheMessage) {
