@@ -20,14 +20,16 @@ namespace fs = std::filesystem;
 namespace {
 
 // GDAL is set up once: its drivers registered, its error messages kept out of the terminal (a
-// failure is reported by the caller, with the file's name).
+// failure is reported by the caller, with the file's name), its block cache bounded. Overviews beside the
+// image (.ovr) are found and used as well as those inside it.
 void SetUpGdal() {
     static std::once_flag once;
     std::call_once(once, [] {
         GDALAllRegister();
         CPLSetErrorHandler(CPLQuietErrorHandler);
-        // No side files are looked for beyond those the image's format names.
-        CPLSetConfigOption("GDAL_DISABLE_READDIR_ON_OPEN", "EMPTY_DIR");
+        // The blocks GDAL keeps of what it read: enough for a window's worth of tiles, far less than
+        // its default share of the memory (a large image read decimated touches every tile).
+        GDALSetCacheMax64(std::int64_t{64} << 20);
     });
 }
 
@@ -123,17 +125,25 @@ platform::FileResult<ImageChart> ImageChart::Load(const fs::path& path) {
     chart.dataset_->palette = chart.dataset_->bands == 1 && GDALGetRasterColorTable(first) != nullptr &&
                               GDALGetRasterColorInterpretation(first) == GCI_PaletteIndex;
 
-    // The pixels must be readable: a small picture of the whole image is read now.
-    const double shrink = std::max(1.0, std::max(chart.width_, chart.height_) / 64.0);
-    ImageRegion probe{0,
-                      0,
-                      chart.width_,
-                      chart.height_,
-                      std::max(1, static_cast<int>(chart.width_ / shrink)),
-                      std::max(1, static_cast<int>(chart.height_ / shrink))};
+    // The pixels must be readable: the whole image is read now at the preview's resolution (from its
+    // overviews when it has them), and views that need no finer come from that copy.
+    int step = 1;
+    while (step < (1 << 20) && (chart.width_ / step > kPreviewSide || chart.height_ / step > kPreviewSide))
+        step *= 2;
+    const ImageRegion whole{0,
+                            0,
+                            chart.width_,
+                            chart.height_,
+                            std::max(1, (chart.width_ + step - 1) / step),
+                            std::max(1, (chart.height_ + step - 1) / step)};
     platform::FileStatus failure;
-    if (chart.Read(probe, &failure).empty())
+    std::vector<std::uint32_t> preview = chart.ReadFile(whole, &failure);
+    if (preview.empty())
         return failure;
+    chart.preview_ = std::move(preview);
+    chart.previewStep_ = step;
+    chart.previewWidth_ = whole.bufferWidth;
+    chart.previewHeight_ = whole.bufferHeight;
 
     platform::FileStatus notes;
     const fs::path world = WorldFilePath(path);
@@ -164,6 +174,37 @@ platform::FileResult<ImageChart> ImageChart::Load(const fs::path& path) {
 }
 
 std::vector<std::uint32_t> ImageChart::Read(const ImageRegion& region, platform::FileStatus* failure) const {
+    const bool inside = !region.Empty() && region.x >= 0 && region.y >= 0 &&
+                        region.width <= width_ - region.x && region.height <= height_ - region.y &&
+                        region.bufferWidth <= kMaxImageBufferSide &&
+                        region.bufferHeight <= kMaxImageBufferSide;
+    // Sampled from the preview when it is at least as fine as the buffer (each buffer pixel takes the
+    // image pixel at its centre, as a nearest-neighbour read of the file does).
+    if (inside && !preview_.empty() &&
+        region.width >= static_cast<std::int64_t>(region.bufferWidth) * previewStep_ &&
+        region.height >= static_cast<std::int64_t>(region.bufferHeight) * previewStep_) {
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(region.bufferWidth) * region.bufferHeight);
+        const double sx = static_cast<double>(region.width) / region.bufferWidth;
+        const double sy = static_cast<double>(region.height) / region.bufferHeight;
+        std::vector<int> columns(static_cast<std::size_t>(region.bufferWidth));
+        for (int bx = 0; bx < region.bufferWidth; ++bx)
+            columns[static_cast<std::size_t>(bx)] =
+                std::min(previewWidth_ - 1, static_cast<int>((region.x + (bx + 0.5) * sx) / previewStep_));
+        for (int by = 0; by < region.bufferHeight; ++by) {
+            const int row =
+                std::min(previewHeight_ - 1, static_cast<int>((region.y + (by + 0.5) * sy) / previewStep_));
+            const std::uint32_t* source = preview_.data() + static_cast<std::size_t>(row) * previewWidth_;
+            std::uint32_t* out = pixels.data() + static_cast<std::size_t>(by) * region.bufferWidth;
+            for (int bx = 0; bx < region.bufferWidth; ++bx)
+                out[bx] = source[columns[static_cast<std::size_t>(bx)]];
+        }
+        return pixels;
+    }
+    return ReadFile(region, failure);
+}
+
+std::vector<std::uint32_t> ImageChart::ReadFile(const ImageRegion& region,
+                                                platform::FileStatus* failure) const {
     auto fail = [&] {
         if (failure != nullptr)
             *failure = platform::FileStatus::Failed(ImageUnreadable(path_));

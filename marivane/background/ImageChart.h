@@ -43,6 +43,9 @@ struct ImageRegion {
 
 // The largest region buffer a read makes, per side.
 inline constexpr int kMaxImageBufferSide = 4096;
+// The copy of the whole image kept in memory is at most this many pixels a side (a power of two
+// fewer than the image's): views that need no finer are drawn from it without reading the file.
+inline constexpr int kPreviewSide = 2048;
 
 class ImageChart {
   public:
@@ -72,7 +75,12 @@ class ImageChart {
     // when the region is outside the image or the read failed (failure then holds the message).
     std::vector<std::uint32_t> Read(const ImageRegion& region, platform::FileStatus* failure = nullptr) const;
 
+    // How many image pixels one pixel of the preview stands for, per side.
+    int PreviewStep() const { return previewStep_; }
+
   private:
+    std::vector<std::uint32_t> ReadFile(const ImageRegion& region, platform::FileStatus* failure) const;
+
     struct Dataset;
     std::unique_ptr<Dataset> dataset_;
     std::filesystem::path path_;
@@ -81,6 +89,10 @@ class ImageChart {
     ImagePlace place_;
     bool ownGeoreferencing_ = false;
     platform::FileStatus loadNotes_;
+    std::vector<std::uint32_t> preview_;
+    int previewStep_ = 1;
+    int previewWidth_ = 0;
+    int previewHeight_ = 0;
 };
 
 }  // namespace marivane

@@ -151,7 +151,8 @@ TEST_F(ImageChartTest, OwnGeoreferencingWithoutAWorldFileAndAMessageWithoutEithe
 }
 
 TEST_F(ImageChartTest, DecimatedToTheZoomLevel) {
-    WriteTif(tif_, 3000, 2000, [](int x, int y) { return static_cast<std::uint32_t>((x ^ y) & 0xFF); });
+    // Each pixel's colour is its position: x in the upper 12 bits, y in the lower 12.
+    WriteTif(tif_, 3000, 2000, [](int x, int y) { return static_cast<std::uint32_t>(x << 12 | y); });
     WriteText(tfw_, "1\n0\n0\n-1\n0\n2000\n");
     const platform::FileResult<ImageChart> image = ImageChart::Load(tif_);
     ASSERT_TRUE(image);
@@ -167,13 +168,33 @@ TEST_F(ImageChartTest, DecimatedToTheZoomLevel) {
     EXPECT_EQ(region.height, 2000);
     EXPECT_LE(region.bufferWidth, 2 * 800);
     EXPECT_GE(region.bufferWidth, 3000 / 8);
-    EXPECT_FALSE(image->Read(region).empty());
+    // Drawn from the copy kept in memory; each buffer pixel is an image pixel from its own part.
+    EXPECT_GE(region.width / region.bufferWidth, image->PreviewStep());
+    const auto sampledFromItsPart = [&](const ImageRegion& r) {
+        const std::vector<std::uint32_t> pixels = image->Read(r);
+        if (pixels.size() != static_cast<std::size_t>(r.bufferWidth) * r.bufferHeight)
+            return false;
+        const double sx = static_cast<double>(r.width) / r.bufferWidth,
+                     sy = static_cast<double>(r.height) / r.bufferHeight;
+        for (int by = 0; by < r.bufferHeight; by += 7) {
+            for (int bx = 0; bx < r.bufferWidth; bx += 5) {
+                const std::uint32_t p = pixels[static_cast<std::size_t>(by) * r.bufferWidth + bx] & 0xFFFFFFu;
+                const double x = p >> 12, y = p & 0xFFF;
+                if (x < r.x + bx * sx - 1e-9 || x >= r.x + (bx + 1) * sx || y < r.y + by * sy - 1e-9 ||
+                    y >= r.y + (by + 1) * sy)
+                    return false;
+            }
+        }
+        return true;
+    };
+    EXPECT_TRUE(sampledFromItsPart(region));
     // Zoomed in to 0.5 m per pixel: one image pixel per buffer pixel, only the part in the window.
     for (int i = 0; i < 10; ++i) geometry.Apply(ChartCommand::ZoomIn);
     region = VisibleImageRegion(*image, geometry, geometry.Client());
     EXPECT_EQ(region.bufferWidth, region.width);
     EXPECT_LT(region.width, 3000);
     EXPECT_LE(static_cast<std::size_t>(region.bufferWidth) * region.bufferHeight, 2048u * 2048u);
+    EXPECT_TRUE(sampledFromItsPart(region));  // read from the file
 }
 
 // Loading through the session's loaders: a damaged image or world file adds no entry and says why.
