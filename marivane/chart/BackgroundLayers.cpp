@@ -293,9 +293,12 @@ class DrawingPainter {
         double along = 0.0;  // distance from the path's start
         for (std::size_t i = 0; i + 1 < path_.size(); ++i) {
             const ScreenPoint a = path_[i], b = path_[i + 1];
-            const double length = std::hypot(b.x - a.x, b.y - a.y);
+            // The distance along the path only matters for the dashes.
+            const double length = dashed ? std::hypot(b.x - a.x, b.y - a.y) : 0.0;
+            const bool finite =
+                std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y);
             double t0, t1;
-            if (!std::isfinite(length) || !ClipSegment(window_, a, b, t0, t1)) {
+            if (!finite || !std::isfinite(length) || !ClipSegment(window_, a, b, t0, t1)) {
                 FlushRun(pen);
                 along += std::isfinite(length) ? length : 0.0;
                 continue;
