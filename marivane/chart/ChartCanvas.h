@@ -82,7 +82,8 @@ struct ChartFont {
 enum ChartImageId : int {
     kVesselImage = 1,
     kNorthArrowImage = 2,
-    kMatrixImageBase = 100,  // the cell image of loaded matrix i is kMatrixImageBase + i
+    kMatrixImageBase = 100,          // the cell image of loaded matrix i is kMatrixImageBase + i
+    kBackgroundImageBase = 1 << 24,  // the shown part of background image i is kBackgroundImageBase + i
 };
 
 struct ChartImageRef {
@@ -116,6 +117,11 @@ class ChartCanvas {
     virtual void ResetClip() = 0;
 
     virtual void DrawLine(const ChartPen& pen, PixelPoint from, PixelPoint to) = 0;
+    // Separate segments in one pen: points 0–1, 2–3, … (an odd last point is ignored). A canvas may
+    // draw them in one go; by default each is a DrawLine.
+    virtual void DrawSegments(const ChartPen& pen, std::span<const PixelPoint> ends) {
+        for (std::size_t i = 0; i + 1 < ends.size(); i += 2) DrawLine(pen, ends[i], ends[i + 1]);
+    }
     // Joins the points in order; fewer than two points draw nothing.
     virtual void DrawPolyline(const ChartPen& pen, std::span<const PixelPoint> points) = 0;
     // The points joined in order and closed, the inside filled with the brush.

@@ -189,11 +189,6 @@ void PaintLayersOverTrack(const ChartScene& scene, ChartCanvas& canvas, ChartMar
     PaintGrid(scene, canvas);
 }
 
-// Background drawings and images are loaded by a later part of the program; until then their lists
-// are empty and these layers draw nothing.
-void PaintDxfCharts(const ChartScene&, ChartCanvas&) {}
-void PaintImageCharts(const ChartScene&, ChartCanvas&) {}
-
 void PaintMatrixImages(const ChartScene& scene, ChartCanvas& canvas) {
     const ChartGeometry& geometry = Geometry(scene);
     for (std::size_t i = 0; i < scene.grids.size(); ++i) {

@@ -46,8 +46,8 @@ void PaintStaticLayers(const ChartScene& scene, ChartCanvas& canvas, ChartMarks&
 void PaintLayersOverTrack(const ChartScene& scene, ChartCanvas& canvas, ChartMarks& marks);
 
 // The layers, in painting order.
-void PaintDxfCharts(const ChartScene& scene, ChartCanvas& canvas);    // 1: no background drawings yet
-void PaintImageCharts(const ChartScene& scene, ChartCanvas& canvas);  // 2: no background images yet
+void PaintDxfCharts(const ChartScene& scene, ChartCanvas& canvas);    // 1 (BackgroundLayers.cpp)
+void PaintImageCharts(const ChartScene& scene, ChartCanvas& canvas);  // 2 (BackgroundLayers.cpp)
 void PaintMatrixImages(const ChartScene& scene, ChartCanvas& canvas);
 void PaintDepthLegend(const ChartScene& scene, ChartCanvas& canvas);
 void PaintMatrixOutlines(const ChartScene& scene, ChartCanvas& canvas);

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "marivane/acquisition/Records.h"
+#include "marivane/background/CDrawing.h"
+#include "marivane/background/ImageChart.h"
 #include "marivane/chart/ChartCanvas.h"
 #include "marivane/chart/ChartState.h"
 #include "marivane/chart/TrackChunks.h"
@@ -48,6 +50,16 @@ struct ChartGrid {
     bool shown = true;
 };
 
+// A background drawing or image as the chart shows it: the session's entry and whether it is shown.
+struct ChartDrawing {
+    const CDrawing* drawing = nullptr;
+    bool shown = true;
+};
+struct ChartBackgroundImage {
+    const ImageChart* image = nullptr;
+    bool shown = true;
+};
+
 struct ChartScene {
     const ChartState* state = nullptr;  // required
 
@@ -64,6 +76,8 @@ struct ChartScene {
     const TrackChunks* liveTrackChunks = nullptr;
     std::span<const TrackChunks* const> trackFileChunks;
     const DepthColourTable* colourTable = nullptr;  // its legend and depth range
+    std::span<const ChartDrawing> drawings;         // the background drawings in their order
+    std::span<const ChartBackgroundImage> images;   // the background images in their order
 
     // When set, only this part of the window is being drawn again (over a cached picture, clipped to
     // it): long lists may skip what lies outside it.

@@ -69,7 +69,8 @@ SurveyProgram::SurveyProgram(const SurveyProgramEnvironment& environment)
       session_(SessionEnvironment{settings_.programFolder, pipeline_, coordinates_, sink_, clock_,
                                   environment.prompts}),
       grids_(session_),
-      lines_(session_) {
+      lines_(session_),
+      backgrounds_(session_) {
     // A file that reaches the process's size limit must fail its write (EFBIG), which recording
     // handles as it handles a full disk, rather than end the program.
     std::signal(SIGXFSZ, SIG_IGN);

@@ -24,6 +24,7 @@
 #include "marivane/acquisition/NetSettings.h"
 #include "marivane/chart/ChartState.h"
 #include "marivane/messages/UserPrompts.h"
+#include "marivane/session/BackgroundPlugin.h"
 #include "marivane/session/GridPlugin.h"
 #include "marivane/session/LinePlugin.h"
 #include "marivane/shell/ProjectSession.h"
@@ -199,6 +200,7 @@ class SurveyProgram {
     ProjectSession session_;
     GridPlugin grids_;
     LinePlugin lines_;
+    BackgroundPlugin backgrounds_;
     std::unique_ptr<CoverageServer> coverage_;
     std::unique_ptr<CoverageFeed> coverageFeed_;
     std::unique_ptr<PingCounter> pingCounter_;

@@ -79,6 +79,17 @@ void ProjectImport::ImportDxfAsLines(const fs::path& dxf) {
             platform::kBoxError);
         return;
     }
+    // A file of that name that the project does not list (left over, or copied in by hand) is only
+    // replaced when the user says so.
+    std::error_code ec;
+    if (fs::exists(*destination, ec) &&
+        session_.Prompts().Ask(platform::WithValue({"测线文件夹中已有未列入工程的文件%s，是否覆盖该文件？",
+                                                    "The folder of planned lines already holds the file %s, "
+                                                    "which the project does not list.\nDo you want to "
+                                                    "replace it?"},
+                                                   target),
+                               platform::kBoxConfirm) != platform::MessageAnswer::Yes)
+        return;
     // The entry is only listed once the planned line file exists.
     if (!convert(dxf, *destination))
         return;

@@ -1,7 +1,8 @@
 // The chart on the reference scene of a day-long survey (1600 × 1000 window): 100,000 live track
 // points, 200 track files of 3,600 points, a border of 20,000 vertices, a 4,000 × 4,000 depth grid
-// with soundings, five planned lines and coverage. Background drawings and images are not part of
-// the chart yet and are left out.
+// with soundings, five planned lines and coverage, a background drawing of 50,000 entities and a
+// background image of 8,000 × 8,000 pixels over the whole area (both written to the temporary folder
+// at the start, never kept).
 //
 //   BM_SteadyFrame    a new live track point over the cached static layers (budget 8 ms)
 //   BM_FullRebuild    the static layers drawn again, as after a zoom or a turn (budget 50 ms)
@@ -10,6 +11,11 @@
 //   BM_GridSoundings  a ping's worth of soundings (256) into the grid, then a frame: the grid's image
 //                     takes the changed tiles, the static layers are drawn again
 //   BM_MovedFrame     a frame while the chart is dragged: the cached picture moved (budget 8 ms)
+//   BM_DrawingLayer   the background drawing alone, all 50,000 entities
+//   BM_DrawingLoad    reading the drawing's DXF file
+//   BM_ImageLoad      opening the 8,000 × 8,000 image (its placement and a small probe of its pixels)
+//   BM_ImageRegion    reading what the window shows of the image at the zoom level (a fit to window
+//                     and a zoom to 0.5 m a pixel by turns); the bytes held are counted
 //
 // Each prints its time per frame against its budget. Run on a quiet machine:
 // QT_QPA_PLATFORM=offscreen build/bench/bench_chart
@@ -24,6 +30,15 @@
 #include <string>
 #include <vector>
 
+#include <gdal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "marivane/background/CDrawing.h"
+#include "marivane/background/ImageChart.h"
+#include "marivane/chart/BackgroundLayers.h"
 #include "marivane/chart/ChartLayers.h"
 #include "marivane/chart/ChartScene.h"
 #include "marivane/chart/ui/ChartImages.h"
@@ -36,6 +51,136 @@ using namespace marivane;
 
 constexpr double kPi = 3.14159265358979;
 constexpr int kWidth = 1600, kHeight = 1000;
+
+namespace fs = std::filesystem;
+
+fs::path BenchFile(const char* name) {
+    return fs::temp_directory_path() /
+           (std::string("bench_chart_") + std::to_string(::getpid()) + "_" + name);
+}
+
+// 50,000 entities over the area: lines (a tenth of them dashed), polylines of five vertices,
+// circles, arcs, texts and inserts of a block of four lines.
+void WriteDrawing(const fs::path& path, double e0, double n0) {
+    std::ofstream out(path);
+    auto pair = [&](int code, const auto& value) { out << code << '\n' << value << '\n'; };
+    pair(0, "SECTION");
+    pair(2, "TABLES");
+    pair(0, "LTYPE");
+    pair(2, "DASHED");
+    pair(70, 0);
+    pair(73, 2);
+    pair(40, 30.0);
+    pair(49, 20.0);
+    pair(49, -10.0);
+    pair(0, "LAYER");
+    pair(2, "Chart");
+    pair(70, 0);
+    pair(62, 3);
+    pair(6, "CONTINUOUS");
+    pair(0, "ENDSEC");
+    pair(0, "SECTION");
+    pair(2, "BLOCKS");
+    pair(0, "BLOCK");
+    pair(2, "BUOY");
+    pair(70, 0);
+    pair(10, 0.0);
+    pair(20, 0.0);
+    for (int i = 0; i < 4; ++i) {
+        pair(0, "LINE");
+        pair(8, "Chart");
+        pair(10, i * 5.0);
+        pair(20, 0.0);
+        pair(11, 0.0);
+        pair(21, i * 5.0);
+    }
+    pair(0, "ENDBLK");
+    pair(0, "ENDSEC");
+    pair(0, "SECTION");
+    pair(2, "ENTITIES");
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) / 16777216.0;
+    };
+    for (int i = 0; i < 50000; ++i) {
+        const double e = e0 + 8000.0 * next(), n = n0 + 8000.0 * next();
+        if (i < 30000) {
+            pair(0, "LINE");
+            pair(8, "Chart");
+            if (i % 10 == 0)
+                pair(6, "DASHED");
+            pair(10, e);
+            pair(20, n);
+            pair(11, e + 200.0 * next() - 100.0);
+            pair(21, n + 200.0 * next() - 100.0);
+        } else if (i < 40000) {
+            pair(0, "LWPOLYLINE");
+            pair(8, "Chart");
+            pair(90, 5);
+            pair(70, 0);
+            for (int v = 0; v < 5; ++v) {
+                pair(10, e + 30.0 * v);
+                pair(20, n + 20.0 * std::sin(v));
+            }
+        } else if (i < 45000) {
+            pair(0, "CIRCLE");
+            pair(8, "Chart");
+            pair(10, e);
+            pair(20, n);
+            pair(40, 5.0 + 50.0 * next());
+        } else if (i < 48000) {
+            pair(0, "ARC");
+            pair(8, "Chart");
+            pair(10, e);
+            pair(20, n);
+            pair(40, 5.0 + 50.0 * next());
+            pair(50, 360.0 * next());
+            pair(51, 360.0 * next());
+        } else if (i < 49500) {
+            pair(0, "TEXT");
+            pair(8, "Chart");
+            pair(10, e);
+            pair(20, n);
+            pair(40, 8.0);
+            pair(1, "Depth " + std::to_string(i));
+        } else {
+            pair(0, "INSERT");
+            pair(8, "Chart");
+            pair(2, "BUOY");
+            pair(10, e);
+            pair(20, n);
+        }
+    }
+    pair(0, "ENDSEC");
+    pair(0, "EOF");
+}
+
+// 8,000 × 8,000 RGB pixels in tiles of 256, 1 m each, upper-left corner at (e0, n0 + 8000); no
+// overviews, so every decimated read samples the full image.
+void WriteImage(const fs::path& path, double e0, double n0) {
+    GDALAllRegister();
+    char tiled[] = "TILED=YES";
+    char* options[] = {tiled, nullptr};
+    GDALDatasetH out =
+        GDALCreate(GDALGetDriverByName("GTiff"), path.c_str(), 8000, 8000, 3, GDT_Byte, options);
+    std::vector<unsigned char> rows(8000 * 100);
+    for (int band = 1; band <= 3; ++band) {
+        for (int y0 = 0; y0 < 8000; y0 += 100) {
+            for (int y = 0; y < 100; ++y)
+                for (int x = 0; x < 8000; ++x)
+                    rows[static_cast<std::size_t>(y) * 8000 + x] =
+                        static_cast<unsigned char>((x / 64 + (y0 + y) / 64 + band * 40) & 0xFF);
+            if (GDALRasterIO(GDALGetRasterBand(out, band), GF_Write, 0, y0, 8000, 100, rows.data(), 8000, 100,
+                             GDT_Byte, 0, 0) != CE_None)
+                std::fprintf(stderr, "could not write the bench image\n");
+        }
+    }
+    GDALClose(out);
+    std::ofstream(fs::path(path).replace_extension(".tfw")) << "1.0\n0.0\n0.0\n-1.0\n"
+                                                            << e0 << "\n"
+                                                            << n0 + 8000.0 << "\n";
+}
 
 // The reference scene, about 8 km by 8 km around (500000, 3300000).
 class ReferenceScene {
@@ -127,6 +272,22 @@ class ReferenceScene {
         liveChunks.Extend(live);
         scene.liveTrackChunks = &liveChunks;
         scene.colourTable = &colourTable;
+        drawingPath = BenchFile("drawing.dxf");
+        imagePath = BenchFile("image.tif");
+        WriteDrawing(drawingPath, e0, n0);
+        WriteImage(imagePath, e0, n0);
+        auto loaded = CDrawing::Load(drawingPath);
+        if (loaded)
+            drawing = std::move(*loaded);
+        auto opened = ImageChart::Load(imagePath);
+        if (opened)
+            image = std::move(*opened);
+        else
+            std::fprintf(stderr, "the bench image could not be opened\n");
+        drawings.push_back({&drawing, true});
+        images.push_back({&image, true});
+        scene.drawings = drawings;
+        scene.images = images;
         scene.speedText = "5.20 knot";
         scene.depthText = "23.40 m";
         scene.vesselHeading = 30.0;
@@ -145,7 +306,20 @@ class ReferenceScene {
     std::vector<const TrackChunks*> fileChunkList;
     TrackChunks liveChunks;
     DepthColourTable colourTable;
+    fs::path drawingPath;
+    fs::path imagePath;
+    CDrawing drawing;
+    ImageChart image;
+    std::vector<ChartDrawing> drawings;
+    std::vector<ChartBackgroundImage> images;
     ChartScene scene;
+
+    ~ReferenceScene() {
+        std::error_code ec;
+        fs::remove(drawingPath, ec);
+        fs::remove(imagePath, ec);
+        fs::remove(fs::path(imagePath).replace_extension(".tfw"), ec);
+    }
 };
 
 ReferenceScene& Scene() {
@@ -254,12 +428,56 @@ void BM_MovedFrame(benchmark::State& state) {
     Report(state, "dragged chart", 8);
 }
 
+void BM_DrawingLayer(benchmark::State& state) {
+    ReferenceScene& s = Scene();
+    QImage frame(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    QPainterCanvas canvas(frame);
+    for (auto _ : state) PaintDxfCharts(s.scene, canvas);
+    Report(state, "50,000 drawing entities", 0);
+    state.counters["entities"] = static_cast<double>(s.drawing.entities.size());
+}
+
+void BM_DrawingLoad(benchmark::State& state) {
+    ReferenceScene& s = Scene();
+    for (auto _ : state) benchmark::DoNotOptimize(CDrawing::Load(s.drawingPath));
+    Report(state, "50,000 entity DXF read", 0);
+    state.counters["MB"] = static_cast<double>(fs::file_size(s.drawingPath)) / 1e6;
+}
+
+void BM_ImageLoad(benchmark::State& state) {
+    ReferenceScene& s = Scene();
+    for (auto _ : state) benchmark::DoNotOptimize(ImageChart::Load(s.imagePath));
+    Report(state, "8,000 x 8,000 image opened", 0);
+}
+
+void BM_ImageRegion(benchmark::State& state) {
+    ReferenceScene& s = Scene();
+    ChartGeometry fit = s.state.geometry;
+    ChartGeometry near = fit;
+    while (near.Scale() > 0.5) near.Apply(ChartCommand::ZoomIn);
+    std::size_t bytes = 0;
+    int i = 0;
+    for (auto _ : state) {
+        const ChartGeometry& g = (i++ % 2 == 0) ? fit : near;
+        const ImageRegion region = VisibleImageRegion(s.image, g, g.Client());
+        const std::vector<std::uint32_t> pixels = s.image.Read(region);
+        bytes = std::max(bytes, pixels.size() * 4);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    Report(state, "window's part of the image read", 0);
+    state.counters["MB held"] = static_cast<double>(bytes) / 1e6;
+}
+
 BENCHMARK(BM_SteadyFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FullRebuild)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PlainRepaint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_TrackFiles)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_GridSoundings)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_MovedFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DrawingLayer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DrawingLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ImageLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ImageRegion)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <string>
 
+#include "marivane/chart/BackgroundLayers.h"
 #include "marivane/chart/ChartKeys.h"
 #include "marivane/chart/ChartState.h"
 #include "marivane/chart/CursorReadout.h"
@@ -21,6 +22,7 @@
 #include "marivane/messages/MessageTargets.h"
 #include "marivane/messages/WindowMessages.h"
 #include "marivane/program/SurveyProgram.h"
+#include "marivane/session/BackgroundPlugin.h"
 #include "marivane/session/GridPlugin.h"
 #include "marivane/session/LinePlugin.h"
 #include "platform/ui/QtMessageSink.h"
@@ -133,6 +135,19 @@ ChartKey ChartKeyOf(int key) {
         default:
             return ChartKey::Other;
     }
+}
+
+// The loaded background drawings and images, in their lists' order.
+void CollectBackgrounds(const LoadedFiles& files, std::vector<ChartDrawing>& drawings,
+                        std::vector<ChartBackgroundImage>& images) {
+    drawings.clear();
+    for (const LoadedFile& file : files.List(FileKind::BackgroundDxf))
+        if (const auto* content = dynamic_cast<const DrawingContent*>(file.content.get()))
+            drawings.push_back({&content->drawing, file.shown});
+    images.clear();
+    for (const LoadedFile& file : files.List(FileKind::BackgroundTif))
+        if (const auto* content = dynamic_cast<const ImageChartContent*>(file.content.get()))
+            images.push_back({&content->image, file.shown});
 }
 
 }  // namespace
@@ -325,6 +340,10 @@ PlanExtent CNavigationView::ShownExtent() const {
         for (const PlanPoint& p : content->border) extent.Add(p);
     }
     AddTrackExtent(extent, files, program_.LiveTrack(), program_.Session().Display().trackPointMode);
+    std::vector<ChartDrawing> drawings;
+    std::vector<ChartBackgroundImage> images;
+    CollectBackgrounds(files, drawings, images);
+    AddBackgroundExtent(extent, drawings, images);
     return extent;
 }
 
@@ -546,6 +565,9 @@ void CNavigationView::FillScene() {
             grids_.push_back({&content->grid, file.shown});
     }
     scene_.grids = grids_;
+    CollectBackgrounds(files, drawings_, images_);
+    scene_.drawings = drawings_;
+    scene_.images = images_;
     scene_.colourTable = &program_.Grids().Colours();
     if (editedMatrix_ != nullptr)
         scene_.editedMatrixOutline = editedMatrix_->outline;

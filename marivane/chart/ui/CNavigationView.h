@@ -78,6 +78,7 @@ class CNavigationView : public QWidget {
     void SetDataPane(const DataPaneModel* model) { dataPane_ = model; }
     // How many times the static layers were drawn again (the cached picture rebuilt).
     int StaticRebuilds() const { return cache_.Rebuilds(); }
+    const BackgroundImageCache& BackgroundImages() const { return cache_.BackgroundImages(); }
 
     // The matrix editor's outline: while `header` is set the chart draws its outline with the corner
     // handles, and a left press near a corner grabs it and drags it (chart/OutlineHandles); every change
@@ -133,6 +134,8 @@ class CNavigationView : public QWidget {
     LoadedBorderFiles borders_;
     std::vector<SwathEdge> swathEdges_;
     std::vector<ChartGrid> grids_;
+    std::vector<ChartDrawing> drawings_;
+    std::vector<ChartBackgroundImage> images_;
     TrackChunks liveChunks_;
     std::unordered_map<const TrackFileContent*, TrackChunks> fileChunks_;
     std::vector<const TrackChunks*> fileChunkList_;

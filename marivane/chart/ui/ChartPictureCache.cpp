@@ -93,6 +93,17 @@ std::uint64_t StaticLayersKey(const ChartScene& scene) {
             }
         }
     }
+    // Background drawings and images by their identity: their content never changes once loaded.
+    key.Add(scene.drawings.size());
+    for (const ChartDrawing& entry : scene.drawings) {
+        key.Add(entry.shown);
+        key.Add(static_cast<const void*>(entry.drawing));
+    }
+    key.Add(scene.images.size());
+    for (const ChartBackgroundImage& entry : scene.images) {
+        key.Add(entry.shown);
+        key.Add(static_cast<const void*>(entry.image));
+    }
     key.Add(scene.grids.size());
     for (const ChartGrid& entry : scene.grids) {
         key.Add(entry.shown);
@@ -161,6 +172,8 @@ ChartMarks ChartPictureCache::Draw(const ChartScene& scene, std::uint64_t key, Q
         {
             QPainterCanvas canvas(static_);
             grids_.Register(canvas, scene);
+            backgrounds_.Update(scene);
+            backgrounds_.Register(canvas, scene);
             canvas.Clear(scene.colours[ViewColor::Background]);
             PaintStaticLayers(scene, canvas, marks);
         }
@@ -203,6 +216,7 @@ void ChartPictureCache::RedrawArea(const ChartScene& scene, const ClientRect& ar
     {
         QPainterCanvas canvas(static_);
         grids_.Register(canvas, part);
+        backgrounds_.Register(canvas, part);
         canvas.SetClip(area);
         canvas.DrawRectangle(ChartPen::NoPen(), ChartBrush::Filled(part.colours[ViewColor::Background]),
                              area);

@@ -15,6 +15,7 @@
 
 #include "marivane/chart/ChartLayers.h"
 #include "marivane/chart/ChartScene.h"
+#include "marivane/chart/ui/BackgroundImages.h"
 #include "marivane/chart/ui/ChartImages.h"
 
 namespace marivane::ui {
@@ -48,6 +49,7 @@ class ChartPictureCache {
     // How many live track records the cached picture holds.
     std::size_t LiveRecordsDrawn() const { return liveDrawn_; }
     const GridImageCache& GridImages() const { return grids_; }
+    const BackgroundImageCache& BackgroundImages() const { return backgrounds_; }
 
   private:
     // Brings the live track picture up to the scene's track.
@@ -61,6 +63,7 @@ class ChartPictureCache {
     QImage vessel_;  // the symbols, rendered once
     QImage northArrow_;
     GridImageCache grids_;
+    BackgroundImageCache backgrounds_;
     std::uint64_t key_ = 0;
     bool valid_ = false;
     ChartGeometry builtWith_;  // the mapping of the cached pictures

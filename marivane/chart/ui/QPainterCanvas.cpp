@@ -38,6 +38,9 @@ void QPainterCanvas::ResetClip() {
 }
 
 void QPainterCanvas::Use(const ChartPen& pen, const ChartBrush& brush) {
+    if (used_ && used_->first == pen && used_->second == brush)
+        return;
+    used_.emplace(pen, brush);
     if (pen.style == PenStyle::None) {
         painter_.setPen(Qt::NoPen);
     } else {
@@ -65,6 +68,16 @@ const QPoint* QPainterCanvas::Points(std::span<const PixelPoint> points) {
 void QPainterCanvas::DrawLine(const ChartPen& pen, PixelPoint from, PixelPoint to) {
     Use(pen, ChartBrush::Hollow());
     painter_.drawLine(QPoint(from.x, from.y), QPoint(to.x, to.y));
+}
+
+void QPainterCanvas::DrawSegments(const ChartPen& pen, std::span<const PixelPoint> ends) {
+    lines_.clear();
+    for (std::size_t i = 0; i + 1 < ends.size(); i += 2)
+        lines_.emplace_back(ends[i].x, ends[i].y, ends[i + 1].x, ends[i + 1].y);
+    if (lines_.empty())
+        return;
+    Use(pen, ChartBrush::Hollow());
+    painter_.drawLines(lines_.data(), static_cast<int>(lines_.size()));
 }
 
 void QPainterCanvas::DrawPolyline(const ChartPen& pen, std::span<const PixelPoint> points) {
@@ -138,6 +151,7 @@ void QPainterCanvas::DrawText(const ChartFont& font, platform::ColourRef colour,
             break;
     }
     painter_.setRenderHint(QPainter::TextAntialiasing, true);
+    used_.reset();
     painter_.setFont(qfont);
     painter_.setPen(ChartColour(colour));
     if (font.angleDegrees == 0.0) {

@@ -7,10 +7,12 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLine>
 #include <QPainter>
 #include <QPoint>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "marivane/chart/ChartCanvas.h"
@@ -34,6 +36,7 @@ class QPainterCanvas final : public ChartCanvas {
     void SetClip(const ClientRect& rect) override;
     void ResetClip() override;
     void DrawLine(const ChartPen& pen, PixelPoint from, PixelPoint to) override;
+    void DrawSegments(const ChartPen& pen, std::span<const PixelPoint> ends) override;
     void DrawPolyline(const ChartPen& pen, std::span<const PixelPoint> points) override;
     void DrawPolygon(const ChartPen& pen, const ChartBrush& brush,
                      std::span<const PixelPoint> points) override;
@@ -53,6 +56,10 @@ class QPainterCanvas final : public ChartCanvas {
     QImage& target_;
     QPainter painter_;
     std::optional<ChartFont> font_;
+    // The pen and brush last given to the painter (none after a text changed its pen): a run of
+    // shapes in the same pen sets it once.
+    std::optional<std::pair<ChartPen, ChartBrush>> used_;
+    std::vector<QLine> lines_;
     QFont qfont_;
     std::optional<QFontMetrics> metrics_;
     std::unordered_map<int, QImage> images_;

@@ -284,6 +284,36 @@ TEST_F(Tree, DxfDrawingsBecomePlannedLineFiles) {
     EXPECT_EQ(N(kPlanned, 1, 0).text, "from dxf");
 }
 
+// A planned line file of the drawing's name that the project does not list is only replaced when the
+// user says so.
+TEST_F(Tree, DxfImportAsksBeforeReplacingAnUnlistedLineFile) {
+    WriteFile(outside_ / "route.dxf", "drawing");
+    WriteFile(folder_ / "Planned Line Files" / "route.lnw", "kept\n");
+    Reload();
+    int conversions = 0;
+    session_->Loaders().dxfToLnw = [&](const fs::path&, const fs::path& lnw) {
+        ++conversions;
+        WriteFile(lnw, "from dxf\n");
+        return true;
+    };
+    prompts_.answers.push_back(MessageAnswer::No);
+    prompts_.files.push_back({outside_ / "route.dxf"});
+    tree_->ImportFiles(DataFolder::PlannedLines);
+    ASSERT_EQ(prompts_.AskedEnglish().size(), 1u);
+    EXPECT_NE(prompts_.AskedEnglish()[0].find("route.lnw, which the project does not list"),
+              std::string::npos);
+    EXPECT_EQ(conversions, 0);
+    EXPECT_EQ(ReadFile(folder_ / "Planned Line Files" / "route.lnw"), "kept\n");
+    EXPECT_FALSE(Key(kPlanned, "route.lnw"));
+
+    prompts_.answers.push_back(MessageAnswer::Yes);
+    prompts_.files.push_back({outside_ / "route.dxf"});
+    tree_->ImportFiles(DataFolder::PlannedLines);
+    EXPECT_EQ(conversions, 1);
+    EXPECT_EQ(ReadFile(folder_ / "Planned Line Files" / "route.lnw"), "from dxf\n");
+    EXPECT_EQ(Key(kPlanned, "route.lnw"), "true");
+}
+
 TEST_F(Tree, RemovingMatricesKeepsTheSameGridLocked) {
     for (const char* name : {"m0.mtrx", "m1.mtrx", "m2.mtrx"}) List(kMatrices, name, true);
     platform::WriteProfileString(ngn_, "MatrixFolder", "PosMatrixFileLocked", "2");
