@@ -25,7 +25,9 @@
 #include "marivane/shell/MainFrameMessages.h"
 #include "marivane/shell/ui/AlarmSettingsSheet.h"
 #include "marivane/shell/ui/CAboutDlg.h"
+#include "marivane/shell/ui/CBorderLineEditDlg.h"
 #include "marivane/shell/ui/CProjectView.h"
+#include "marivane/shell/ui/CSurLineEditDlg.h"
 #include "marivane/shell/ui/CoordinateSettingsCommand.h"
 #include "marivane/shell/ui/MainFrameResources.h"
 #include "marivane/shell/ui/MySplitter.h"
@@ -428,7 +430,11 @@ void CMainFrame::Run(ShellCommand command) {
             toolbar_->setVisible(toolbar_->isHidden());
             break;
         case C::EditLines:
+            ShowLineEditor();
+            break;
         case C::EditBorders:
+            ShowBorderEditor();
+            break;
         case C::EditMatrix:
         case C::DeviceSettings:
         case C::ColourSettings:
@@ -460,6 +466,38 @@ void CMainFrame::Run(ShellCommand command) {
     }
     RefreshCommands();
     LogState(false);
+}
+
+CSurLineEditDlg* CMainFrame::LineEditor() const {
+    return lineEditor_;
+}
+
+CBorderLineEditDlg* CMainFrame::BorderEditor() const {
+    return borderEditor_;
+}
+
+void CMainFrame::ShowLineEditor() {
+    if (lineEditor_ == nullptr)
+        lineEditor_ = new CSurLineEditDlg(program_, *chart_, this);
+    lineEditor_->showNormal();
+    lineEditor_->raise();
+    lineEditor_->activateWindow();
+}
+
+void CMainFrame::ShowBorderEditor() {
+    if (borderEditor_ == nullptr)
+        borderEditor_ = new CBorderLineEditDlg(program_, *chart_, this);
+    borderEditor_->showNormal();
+    borderEditor_->raise();
+    borderEditor_->activateWindow();
+}
+
+bool CMainFrame::CloseEditors() {
+    if (lineEditor_ != nullptr && !lineEditor_->close())
+        return false;
+    if (borderEditor_ != nullptr && !borderEditor_->close())
+        return false;
+    return true;
 }
 
 void CMainFrame::RunSurveyCommand(bool (SurveyProgram::*command)()) {
@@ -539,6 +577,11 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     if (!stopping_ && !program_.Session().RequestClose()) {
         event->ignore();
         RefreshCommands();
+        return;
+    }
+    // Each open editor asks to save its changes; one that stays open keeps the program running.
+    if (!CloseEditors()) {
+        event->ignore();
         return;
     }
     Finish(event);

@@ -42,6 +42,8 @@ class SurveyProgram;
 namespace marivane::ui {
 
 class BottomView;
+class CBorderLineEditDlg;
+class CSurLineEditDlg;
 class CDataInforView;
 class CNavigationView;
 class CProjectView;
@@ -80,6 +82,9 @@ class CMainFrame final : public QMainWindow {
     StatusBarPanes& Panes() const { return *panes_; }
     CNavigationView& ChartView() const { return *chart_; }
     BottomView& Bottom() const { return *bottom_; }
+    // The open survey line and border editors (null while closed).
+    CSurLineEditDlg* LineEditor() const;
+    CBorderLineEditDlg* BorderEditor() const;
 
     // Every action's enabled state and check mark from the survey state and the panes shown.
     void RefreshCommands();
@@ -119,6 +124,11 @@ class CMainFrame final : public QMainWindow {
     void StartCompanion(const QString& executable);
     void SwitchLanguage(bool toEnglish);
     void ShowSideScan();
+    // Shows the line or border editor, made when none is open.
+    void ShowLineEditor();
+    void ShowBorderEditor();
+    // Closes the open editors through their exit flows; false when one stays open.
+    bool CloseEditors();
     void LogState(bool periodic);
     void Finish(QCloseEvent* event);
 
@@ -140,6 +150,8 @@ class CMainFrame final : public QMainWindow {
     CProjectView* projectView_ = nullptr;
     CDataInforView* dataView_ = nullptr;
     QPointer<NereoImageDisplay> sideScan_;
+    QPointer<CSurLineEditDlg> lineEditor_;
+    QPointer<CBorderLineEditDlg> borderEditor_;
 
     QTimer keepAliveTimer_;
     QTimer statusTimer_;
