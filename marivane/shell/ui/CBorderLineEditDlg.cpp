@@ -79,12 +79,7 @@ CBorderLineEditDlg::CBorderLineEditDlg(SurveyProgram& program, CNavigationView& 
     statusBar()->addWidget(notePane_, 1);
 
     connect(points_, &EditorPointTable::rowSelected, this, [this](int row) { model_.SelectPoint(row); });
-    connect(points_, &EditorPointTable::rowEdited, this,
-            [this](int row, const QString& first, const QString& second) {
-                model_.EditPoint(row, first.toStdString(), second.toStdString());
-                QMetaObject::invokeMethod(
-                    this, [this] { Changed(); }, Qt::QueuedConnection);
-            });
+    connect(points_, &EditorPointTable::rowEdited, this, &CBorderLineEditDlg::OnRowEdited);
 
     chart_.Picking().SetBorderEditor(&model_);
     connect(&chart_, &CNavigationView::editorPointPicked, this, &CBorderLineEditDlg::Refresh);
@@ -127,6 +122,16 @@ void CBorderLineEditDlg::Refresh() {
 
 void CBorderLineEditDlg::Changed() {
     Refresh();
+    chart_.Redraw();
+}
+
+void CBorderLineEditDlg::OnRowEdited(int row, const QString& first, const QString& second) {
+    model_.EditPoint(row, first.toStdString(), second.toStdString());
+    // The row shows the point as stored (or as it was, when the text was refused); the rest of the
+    // list stays as it is, with any other cell being edited.
+    const std::vector<PointRow> rows = model_.PointRows();
+    if (row >= 0 && static_cast<std::size_t>(row) < rows.size())
+        points_->ShowRow(row, rows[static_cast<std::size_t>(row)].texts);
     chart_.Redraw();
 }
 

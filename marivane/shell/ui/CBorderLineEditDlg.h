@@ -48,6 +48,7 @@ class CBorderLineEditDlg final : public QMainWindow {
     QAction* AddCommand(const char* name, const QString& text, void (CBorderLineEditDlg::*slot)());
     void Changed();
 
+    void OnRowEdited(int row, const QString& first, const QString& second);
     void OnNew();
     void OnOpen();
     void OnSave();

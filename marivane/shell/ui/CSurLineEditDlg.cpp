@@ -67,7 +67,7 @@ CSurLineEditDlg::CSurLineEditDlg(SurveyProgram& program, CNavigationView& chart,
     lineTools->addAction(AddCommand("pick", Tr("鼠标选点"), &CSurLineEditDlg::OnPick));
     lineTools->addAction(AddCommand("addLine", Tr("增加测线"), &CSurLineEditDlg::OnAddLine));
     lineTools->addAction(AddCommand("deleteLine", Tr("删除测线"), &CSurLineEditDlg::OnDeleteLine));
-    lineTools->addAction(AddCommand("shiftLine", Tr("测线偏移"), &CSurLineEditDlg::OnShiftLine));
+    lineTools->addAction(AddCommand("shiftLine", Tr("偏移测线"), &CSurLineEditDlg::OnShiftLine));
     QToolBar* pointTools = addToolBar(Tr("测线点工具栏"));
     pointTools->setObjectName(QStringLiteral("Line Point Toolbar"));
     pointTools->addAction(AddCommand("addPoint", Tr("增加点"), &CSurLineEditDlg::OnAddPoint));
@@ -95,7 +95,8 @@ CSurLineEditDlg::CSurLineEditDlg(SurveyProgram& program, CNavigationView& chart,
 
     countPane_ = new QLabel(this);
     notePane_ = new QLabel(this);
-    countPane_->setMinimumWidth(std::max(100, fontMetrics().horizontalAdvance(Tr("测线数：00000")) + 12));
+    countPane_->setMinimumWidth(
+        std::max(100, fontMetrics().horizontalAdvance(QStringLiteral("Lines num:00000")) + 12));
     notePane_->setMinimumWidth(560);
     statusBar()->addWidget(countPane_);
     statusBar()->addWidget(notePane_, 1);
@@ -116,13 +117,7 @@ CSurLineEditDlg::CSurLineEditDlg(SurveyProgram& program, CNavigationView& chart,
         FillLines();
     });
     connect(points_, &EditorPointTable::rowSelected, this, [this](int row) { model_.SelectPoint(row); });
-    connect(points_, &EditorPointTable::rowEdited, this,
-            [this](int row, const QString& first, const QString& second) {
-                model_.EditPoint(row, first.toStdString(), second.toStdString());
-                // The row shows the point as stored (or as it was, when the text was refused).
-                QMetaObject::invokeMethod(
-                    this, [this] { Changed(); }, Qt::QueuedConnection);
-            });
+    connect(points_, &EditorPointTable::rowEdited, this, &CSurLineEditDlg::OnRowEdited);
 
     chart_.Picking().SetLineEditor(&model_);
     connect(&chart_, &CNavigationView::editorPointPicked, this, &CSurLineEditDlg::Refresh);
@@ -186,6 +181,16 @@ void CSurLineEditDlg::ShowStatus() {
 
 void CSurLineEditDlg::Changed() {
     Refresh();
+    chart_.Redraw();
+}
+
+void CSurLineEditDlg::OnRowEdited(int row, const QString& first, const QString& second) {
+    model_.EditPoint(row, first.toStdString(), second.toStdString());
+    // The row shows the point as stored (or as it was, when the text was refused); the rest of the
+    // list stays as it is, with any other cell being edited.
+    const std::vector<PointRow> rows = model_.PointRows();
+    if (row >= 0 && static_cast<std::size_t>(row) < rows.size())
+        points_->ShowRow(row, rows[static_cast<std::size_t>(row)].texts);
     chart_.Redraw();
 }
 

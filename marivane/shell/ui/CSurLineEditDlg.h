@@ -56,6 +56,7 @@ class CSurLineEditDlg final : public QMainWindow {
     void ShowStatus();
     void Changed();
 
+    void OnRowEdited(int row, const QString& first, const QString& second);
     void OnNew();
     void OnOpen();
     void OnSave();

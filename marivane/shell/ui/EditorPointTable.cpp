@@ -1,6 +1,7 @@
 #include "marivane/shell/ui/EditorPointTable.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <algorithm>
 
@@ -38,7 +39,8 @@ void EditorPointTable::Fill(const std::vector<PointRow>& rows,
                             const std::array<platform::BilingualText, 2>& titles, bool english,
                             int selected) {
     filling_ = true;
-    setHorizontalHeaderLabels({QStringLiteral("No."), QString::fromStdString(titles[0].In(english)),
+    setHorizontalHeaderLabels({QCoreApplication::translate("LineEditors", "序号"),
+                               QString::fromStdString(titles[0].In(english)),
                                QString::fromStdString(titles[1].In(english))});
     setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
@@ -56,10 +58,22 @@ void EditorPointTable::Fill(const std::vector<PointRow>& rows,
     filling_ = false;
 }
 
+void EditorPointTable::ShowRow(int row, const PointTexts& texts) {
+    if (row < 0 || row >= rowCount())
+        return;
+    const bool wasFilling = filling_;
+    filling_ = true;
+    if (QTableWidgetItem* first = item(row, 1))
+        first->setText(QString::fromStdString(texts.first));
+    if (QTableWidgetItem* second = item(row, 2))
+        second->setText(QString::fromStdString(texts.second));
+    filling_ = wasFilling;
+}
+
 void EditorPointTable::CommitEdit() {
     if (state() != QAbstractItemView::EditingState)
         return;
-    if (QWidget* editor = QApplication::focusWidget(); editor != nullptr && isAncestorOf(editor)) {
+    if (QWidget* editor = indexWidget(currentIndex()); editor != nullptr) {
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }

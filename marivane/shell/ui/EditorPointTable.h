@@ -20,6 +20,8 @@ class EditorPointTable final : public QTableWidget {
     // The rows and the value columns' titles, in the program's language; `selected` is kept selected.
     void Fill(const std::vector<PointRow>& rows, const std::array<platform::BilingualText, 2>& titles,
               bool english, int selected);
+    // Row `row` shows `texts` (the point as the model now holds it after an edit).
+    void ShowRow(int row, const PointTexts& texts);
     // Commits a cell being edited (before a command reads the model).
     void CommitEdit();
 

@@ -45,6 +45,7 @@
 #include "marivane/shell/ui/CProjectOptionDlg.h"
 #include "marivane/shell/ui/CSoundVelocityDlg.h"
 #include "marivane/shell/ui/CSoundVelocityPage.h"
+#include "marivane/shell/ui/CSurLineEditDlg.h"
 #include "marivane/shell/ui/MySplitter.h"
 #include "marivane/shell/ui/QtUserPrompts.h"
 #include "marivane/shell/ui/StatusBarPanes.h"
@@ -517,8 +518,10 @@ void MainFrameTest::languageSwitchIsWrittenOnlyOnOkAndWaitsForTheNextStart() {
         QCOMPARE(frame_->Action(C::NewProject)->text(), captionBefore);
         QVERIFY(frame_->Action(command)->isEnabled());
         QCOMPARE(survey_->English(), english);
-        // The other boxes keep the program's caption.
+        // The other boxes keep the program's caption (the line editor's refusal, say).
         frame_->Action(C::EditLines)->trigger();
+        frame_->LineEditor()->Command("deleteLine")->trigger();
+        frame_->LineEditor()->Command("deleteLine")->trigger();
         QCOMPARE((*messages_)->Take().front().caption, std::string("Marivane"));
         cleanup();
         init();
