@@ -66,13 +66,16 @@ CBorderLineEditDlg::CBorderLineEditDlg(SurveyProgram& program, CNavigationView& 
     tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
     tools->setMovable(false);
 
-    auto* box = new QGroupBox(Tr("坐标"), this);
+    auto* central = new QWidget(this);
+    auto* margins = new QVBoxLayout(central);
+    auto* box = new QGroupBox(Tr("坐标"), central);
     auto* layout = new QVBoxLayout(box);
     points_ = new EditorPointTable(box);
     points_->setMinimumWidth(points_->columnWidth(0) + points_->columnWidth(1) + points_->columnWidth(2) +
                              24);
     layout->addWidget(points_);
-    setCentralWidget(box);
+    margins->addWidget(box);
+    setCentralWidget(central);
 
     notePane_ = new QLabel(this);
     notePane_->setMinimumWidth(100);
