@@ -138,6 +138,13 @@ void CBorderLineEditDlg::OnRowEdited(int row, const QString& first, const QStrin
     chart_.Redraw();
 }
 
+bool CBorderLineEditDlg::LoadForEditing(const BorderFileEntry& entry) {
+    points_->CommitEdit();
+    const bool loaded = model_.LoadForEditing(entry);
+    Changed();
+    return loaded;
+}
+
 void CBorderLineEditDlg::OnNew() {
     model_.New();
     Changed();

@@ -37,6 +37,10 @@ class CBorderLineEditDlg final : public QMainWindow {
     // "addPoint", "deletePoint", "insertPoint".
     QAction* Command(const char* name) const;
 
+    // Edit from the project tree: the loaded file's copy becomes the working copy (after the save
+    // question when there are changes).
+    bool LoadForEditing(const BorderFileEntry& entry);
+
     // Everything shown again from the model (after a pick on the chart).
     void Refresh();
 

@@ -1,5 +1,7 @@
 #include "marivane/shell/ui/CMainFrame.h"
 
+#include "marivane/session/LinePlugin.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -203,6 +205,7 @@ void CMainFrame::BuildDocks() {
     projectDock_->setObjectName(QStringLiteral("projectPane"));
     projectView_ = new CProjectView(session, sink_, projectDock_);
     projectDock_->setWidget(projectView_);
+    connect(projectView_, &CProjectView::editFileRequested, this, &CMainFrame::EditLoadedFile);
     addDockWidget(Qt::LeftDockWidgetArea, projectDock_);
 
     dataDock_ = new QDockWidget(Tr("数据信息窗口"), this);
@@ -490,6 +493,26 @@ void CMainFrame::ShowBorderEditor() {
     borderEditor_->showNormal();
     borderEditor_->raise();
     borderEditor_->activateWindow();
+}
+
+void CMainFrame::EditLoadedFile(FileKind kind, std::size_t listIndex) {
+    const std::vector<LoadedFile>& list = program_.Session().Files().List(kind);
+    if (listIndex >= list.size())
+        return;
+    const LoadedFile& file = list[listIndex];
+    if (kind == FileKind::PlannedLines) {
+        const auto* content = dynamic_cast<const LineFileContent*>(file.content.get());
+        if (content == nullptr)
+            return;
+        ShowLineEditor();
+        lineEditor_->LoadForEditing(LineFileEntry{file.path, file.shown, content->lines});
+    } else if (kind == FileKind::Borders) {
+        const auto* content = dynamic_cast<const BorderFileContent*>(file.content.get());
+        if (content == nullptr)
+            return;
+        ShowBorderEditor();
+        borderEditor_->LoadForEditing(BorderFileEntry{file.path, file.shown, content->border});
+    }
 }
 
 bool CMainFrame::CloseEditors() {

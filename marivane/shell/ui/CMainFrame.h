@@ -23,6 +23,7 @@
 
 #include "marivane/shell/CommandLine.h"
 #include "marivane/shell/CommandTable.h"
+#include "marivane/shell/LoadedFiles.h"
 #include "marivane/shell/StateLog.h"
 #include "marivane/shell/StateLogWriter.h"
 
@@ -129,6 +130,8 @@ class CMainFrame final : public QMainWindow {
     void ShowBorderEditor();
     // Closes the open editors through their exit flows; false when one stays open.
     bool CloseEditors();
+    // The project tree's Edit: the loaded file `listIndex` of `kind` into its editor.
+    void EditLoadedFile(FileKind kind, std::size_t listIndex);
     void LogState(bool periodic);
     void Finish(QCloseEvent* event);
 

@@ -194,6 +194,13 @@ void CSurLineEditDlg::OnRowEdited(int row, const QString& first, const QString& 
     chart_.Redraw();
 }
 
+bool CSurLineEditDlg::LoadForEditing(const LineFileEntry& entry) {
+    points_->CommitEdit();
+    const bool loaded = model_.LoadForEditing(entry);
+    Changed();
+    return loaded;
+}
+
 void CSurLineEditDlg::OnNew() {
     model_.New();
     Changed();

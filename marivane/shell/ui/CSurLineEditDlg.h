@@ -42,6 +42,10 @@ class CSurLineEditDlg final : public QMainWindow {
     // "modeLB", "pick", "addLine", "deleteLine", "shiftLine", "addPoint", "deletePoint", "insertPoint".
     QAction* Command(const char* name) const;
 
+    // Edit from the project tree: the loaded file's copy becomes the working copy (after the save
+    // question when there are changes).
+    bool LoadForEditing(const LineFileEntry& entry);
+
     // Everything shown again from the model (after a pick on the chart).
     void Refresh();
 

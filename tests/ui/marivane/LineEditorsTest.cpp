@@ -6,12 +6,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeWidgetItem>
 #include <QtTest>
 #include <filesystem>
 #include <functional>
@@ -28,6 +31,7 @@
 #include "marivane/shell/ui/CBorderLineEditDlg.h"
 #include "marivane/shell/ui/CLineShiftSheet.h"
 #include "marivane/shell/ui/CMainFrame.h"
+#include "marivane/shell/ui/CProjectView.h"
 #include "marivane/shell/ui/CSurLineEditDlg.h"
 #include "marivane/shell/ui/EditorPointTable.h"
 #include "platform/Profile.h"
@@ -175,6 +179,7 @@ class LineEditorsTest : public ChartViewFixture {
     void borderTypedAndPickedIsSavedAndRegistered();
     void borderOpenAndSaveFailuresLeaveTheEditorAsItWas();
     void mainWindowKeepsOneEditorOfAKindAndClosesThroughTheirExits();
+    void projectTreeEditOpensTheLoadedFileInItsEditor();
     void screenshotsInBothLanguages();
 
   private:
@@ -637,6 +642,60 @@ void LineEditorsTest::mainWindowKeepsOneEditorOfAKindAndClosesThroughTheirExits(
     QVERIFY(frame->LineEditor() == nullptr);
     QVERIFY(frame->BorderEditor() == nullptr);
     QVERIFY(frame->ChartView().Picking().LineEditor() == nullptr);
+    frame.reset();
+}
+
+void LineEditorsTest::projectTreeEditOpensTheLoadedFileInItsEditor() {
+    platform::WriteProfileString(folder_->Path() / "NetCfg.ini", "Net", "IP", "127.0.0.1");
+    platform::WriteProfileString(folder_->Path() / "NetCfg.ini", "Net", "PORT", "9");
+    MakeProject();
+    auto frame = std::make_unique<marivane::ui::CMainFrame>(*survey_, *sink_, nullptr);
+    frame->StopTimers();
+    frame->show();
+    marivane::ProjectSession& session = survey_->Session();
+    const fs::path lines = PlannedFolder() / "route.lnw";
+    const fs::path border = BorderFolder() / "area.brd";
+    marivane::SurveyLine line{"7", {{0, 0}, {0, 100}}};
+    QVERIFY(marivane::WriteLnw(lines, std::vector<marivane::SurveyLine>{line}).Ok());
+    QVERIFY(marivane::WriteBrd(border, std::vector<PlanPoint>{{1, 2}, {3, 4}, {5, 1}}).Ok());
+    // Listed, shown and loaded as an import leaves them.
+    for (const auto& [folder, file] : {std::pair{marivane::DataFolder::PlannedLines, lines},
+                                       std::pair{marivane::DataFolder::Borders, border}}) {
+        const std::string name = file.filename().string();
+        QVERIFY(session.AppendFileListEntry(session.Project().FolderName(folder), name));
+        QVERIFY(session.WriteProjectKey(marivane::FolderSection(folder), name, "true"));
+        QVERIFY(session.Files().Load(folder == marivane::DataFolder::Borders
+                                         ? marivane::FileKind::Borders
+                                         : marivane::FileKind::PlannedLines,
+                                     file, name, true, session.Loaders()));
+    }
+    auto* pane = qobject_cast<marivane::ui::CProjectView*>(frame->ProjectDock()->widget());
+    QVERIFY(pane != nullptr);
+    pane->RefreshBranch(0);
+    pane->RefreshBranch(static_cast<int>(marivane::DataFolder::Borders));
+    pane->RefreshBranch(static_cast<int>(marivane::DataFolder::PlannedLines));
+
+    const auto edit = [&](marivane::DataFolder folder) {
+        QTreeWidgetItem* item = pane->ItemOf({static_cast<int>(folder), 0, -1});
+        QVERIFY(item != nullptr);
+        std::unique_ptr<QMenu> menu = pane->MenuFor(item);
+        QVERIFY(menu != nullptr);
+        auto* action = menu->findChild<QAction*>(QStringLiteral("edit"));
+        QVERIFY(action != nullptr && action->isEnabled());
+        action->trigger();
+    };
+    edit(marivane::DataFolder::PlannedLines);
+    QVERIFY(frame->LineEditor() != nullptr);
+    QCOMPARE(frame->LineEditor()->Model().Path(), lines);
+    QCOMPARE(frame->LineEditor()->LineList()->item(0)->text(), QStringLiteral("7"));
+    QCOMPARE(frame->LineEditor()->CountPane()->text(), QStringLiteral("Lines num:1"));
+    frame->LineEditor()->LineList()->setCurrentRow(0);
+    QCOMPARE(frame->LineEditor()->PointList()->rowCount(), 2);
+    edit(marivane::DataFolder::Borders);
+    QVERIFY(frame->BorderEditor() != nullptr);
+    QCOMPARE(frame->BorderEditor()->Model().Border().size(), std::size_t{3});
+    QCOMPARE(frame->BorderEditor()->Model().Path(), border);
+    QVERIFY(frame->close());
     frame.reset();
 }
 
