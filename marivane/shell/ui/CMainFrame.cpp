@@ -602,8 +602,9 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         RefreshCommands();
         return;
     }
-    // Each open editor asks to save its changes; one that stays open keeps the program running.
-    if (!CloseEditors()) {
+    // Each open editor asks to save its changes; one that stays open keeps the program running,
+    // unless a script or a signal is stopping it.
+    if (!CloseEditors() && !stopping_) {
         event->ignore();
         return;
     }
