@@ -315,6 +315,10 @@ void LineEditorsTest::linesTypedGeneratedAndPickedAreSavedForAnIndependentReader
     const PlanPoint cursor = geometry.ScreenToWorld({420, 260});
     QCOMPARE(scene.lineRubberBand->to, (PlanPoint{std::round(cursor.easting), std::round(cursor.northing)}));
     QCOMPARE(scene.editorLines, &editor->Model().Lines());
+    // The chart as the surveyor sees it now: the working lines and the band with its length.
+    view_->repaint();
+    QVERIFY(
+        platform::ui::SaveScreenshot(*view_, ScreenshotPath(QStringLiteral("chart_line_editor_picking_en"))));
     Click(view_.get(), {500, 300});
     Click(view_.get(), {600, 100}, Qt::RightButton);  // ends the mode, adds nothing
     QVERIFY(!editor->Model().Picking());
@@ -531,6 +535,9 @@ void LineEditorsTest::borderTypedAndPickedIsSavedAndRegistered() {
     view_->Picking().FillScene(scene);
     QVERIFY(scene.borderRubberBand.has_value());
     QCOMPARE(scene.borderRubberBand->from, a);
+    view_->repaint();
+    QVERIFY(platform::ui::SaveScreenshot(*view_,
+                                         ScreenshotPath(QStringLiteral("chart_border_editor_picking_en"))));
     Click(view_.get(), {300, 400});
     // Restoring the window ends the mode and lists the picks.
     editor->showNormal();
