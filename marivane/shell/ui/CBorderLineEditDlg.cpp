@@ -63,7 +63,7 @@ CBorderLineEditDlg::CBorderLineEditDlg(SurveyProgram& program, CNavigationView& 
     tools->addAction(AddCommand("addPoint", Tr("增加点"), &CBorderLineEditDlg::OnAddPoint));
     tools->addAction(AddCommand("deletePoint", Tr("删除点"), &CBorderLineEditDlg::OnDeletePoint));
     tools->addAction(AddCommand("insertPoint", Tr("插入点"), &CBorderLineEditDlg::OnInsertPoint));
-    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     tools->setMovable(false);
 
     auto* central = new QWidget(this);
@@ -102,6 +102,7 @@ QAction* CBorderLineEditDlg::AddCommand(const char* name, const QString& text,
                                         void (CBorderLineEditDlg::*slot)()) {
     auto* action = new QAction(text, this);
     action->setObjectName(QString::fromLatin1(name));
+    action->setIcon(EditorCommandIcon(name));
     connect(action, &QAction::triggered, this, [this, slot] {
         points_->CommitEdit();
         (this->*slot)();

@@ -74,7 +74,7 @@ CSurLineEditDlg::CSurLineEditDlg(SurveyProgram& program, CNavigationView& chart,
     pointTools->addAction(AddCommand("deletePoint", Tr("删除点"), &CSurLineEditDlg::OnDeletePoint));
     pointTools->addAction(AddCommand("insertPoint", Tr("插入点"), &CSurLineEditDlg::OnInsertPoint));
     for (QToolBar* bar : {lineTools, pointTools}) {
-        bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         bar->setMovable(false);
     }
 
@@ -136,6 +136,7 @@ CSurLineEditDlg::~CSurLineEditDlg() {
 QAction* CSurLineEditDlg::AddCommand(const char* name, const QString& text, void (CSurLineEditDlg::*slot)()) {
     auto* action = new QAction(text, this);
     action->setObjectName(QString::fromLatin1(name));
+    action->setIcon(EditorCommandIcon(name));
     connect(action, &QAction::triggered, this, [this, slot] {
         points_->CommitEdit();
         (this->*slot)();

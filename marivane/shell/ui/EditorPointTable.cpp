@@ -3,9 +3,34 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QIcon>
 #include <algorithm>
+#include <string_view>
+#include <utility>
+
+// The editors' pictures live in a static library: their resource is registered by name.
+static void InitLineEditorResources() {
+    Q_INIT_RESOURCE(LineEditors);
+}
 
 namespace marivane::ui {
+
+QIcon EditorCommandIcon(const char* name) {
+    static const bool registered = (InitLineEditorResources(), true);
+    (void)registered;
+    static const std::pair<std::string_view, const char*> kPictures[] = {{"pick", "pick"},
+                                                                         {"addLine", "add_line"},
+                                                                         {"deleteLine", "delete_line"},
+                                                                         {"shiftLine", "shift_line"},
+                                                                         {"addPoint", "add_point"},
+                                                                         {"deletePoint", "delete_point"},
+                                                                         {"insertPoint", "insert_point"}};
+    for (const auto& [command, picture] : kPictures) {
+        if (command == name)
+            return QIcon(QStringLiteral(":/marivane/editors/%1.svg").arg(QLatin1String(picture)));
+    }
+    return {};
+}
 
 EditorPointTable::EditorPointTable(QWidget* parent) : QTableWidget(0, 3, parent) {
     verticalHeader()->hide();

@@ -9,7 +9,12 @@
 
 #include "marivane/lines/EditorBase.h"
 
+class QIcon;
+
 namespace marivane::ui {
+
+// The editors' toolbar picture of a command ("pick", "addLine", ...); an empty icon for others.
+QIcon EditorCommandIcon(const char* name);
 
 class EditorPointTable final : public QTableWidget {
     Q_OBJECT
