@@ -23,10 +23,6 @@ std::string AboutText(const std::string& versionText) {
     return "Marivane, " + versionText;
 }
 
-platform::BilingualText LaterVersionMessage() {
-    return {"此功能将在后续版本中提供。", "This function comes with a later version of Marivane."};
-}
-
 platform::BilingualText CompanionNotStartedMessage() {
     return {"无法启动程序\"%s\"！", "Can not start the program \"%s\"!"};
 }

@@ -29,8 +29,6 @@ std::string VersionText(int major, int minor, int build, int revision);
 // The About box's line: "Marivane, " followed by the version text.
 std::string AboutText(const std::string& versionText);
 
-// A command whose window arrives with a later version of the program.
-platform::BilingualText LaterVersionMessage();
 // A companion program that cannot be started; %s is its path.
 platform::BilingualText CompanionNotStartedMessage();
 // The language file could not be written; %s is its path.

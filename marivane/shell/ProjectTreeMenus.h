@@ -34,8 +34,8 @@ class ProjectTreeMenus {
 
     // Runs an entry of the node's menu. The folder whose branch the pane draws again (1 to 6; an
     // import always names its folder), or nothing when the entry is not offered for this node or
-    // changed nothing. The editors of border and planned line files come with the chart's editing
-    // windows; until then Edit says so and changes nothing.
+    // changed nothing. The project pane hands Edit of border and planned line files to their editor
+    // windows; without a window (called here) Edit says no editor is available and changes nothing.
     static std::optional<int> Run(ProjectTree& tree, TreeNodeRef ref, TreeCommand command);
 };
 

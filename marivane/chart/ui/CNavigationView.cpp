@@ -358,6 +358,10 @@ void CNavigationView::OnMessage(unsigned id, std::uintptr_t wParam) {
         case WM_RECORDING_STOPPED:
             SwitchLineAfterRecording();
             break;
+        case WM_EDITOR_CLOSED:
+            // The editor has left EditorPicking already; its figures go from the chart.
+            Redraw();
+            break;
         default:
             break;
     }
@@ -396,7 +400,23 @@ void CNavigationView::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
+bool CNavigationView::PickPress(QMouseEvent* event) {
+    bool taken = false;
+    if (event->button() == Qt::LeftButton)
+        taken = picking_.LeftPress(chart_.geometry.ScreenToWorld(ToPixel(event->position())));
+    else if (event->button() == Qt::RightButton)
+        taken = picking_.RightPress();
+    if (!taken)
+        return false;
+    Redraw();
+    emit editorPointPicked();
+    event->accept();
+    return true;
+}
+
 void CNavigationView::mousePressEvent(QMouseEvent* event) {
+    if (PickPress(event))
+        return;
     if (event->button() == Qt::LeftButton && OutlinePress(ToPixel(event->position()))) {
         event->accept();
         return;
@@ -419,6 +439,8 @@ void CNavigationView::mouseMoveEvent(QMouseEvent* event) {
             Redraw();
     }
     const PlanPoint plan = chart_.geometry.ScreenToWorld(at);
+    if (picking_.MouseMove(plan))
+        Redraw();
     emit cursorReadout(QString::fromStdString(CursorReadoutText(plan, program_.Coordinates(), english_)));
 }
 
@@ -580,6 +602,7 @@ void CNavigationView::FillScene() {
     scene_.speedText = dataPane_ != nullptr ? OverlayText(dataPane_->SpeedOverlay()) : std::string();
     scene_.depthText = dataPane_ != nullptr ? OverlayText(dataPane_->DepthOverlay()) : std::string();
     scene_.vesselHeading = dataPane_ != nullptr ? dataPane_->Heading() : 0.0;
+    picking_.FillScene(scene_);
 }
 
 void CNavigationView::Moved() {

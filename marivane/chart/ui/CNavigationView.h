@@ -21,6 +21,7 @@
 #include "marivane/chart/ChartCommand.h"
 #include "marivane/chart/ChartViewCommands.h"
 #include "marivane/chart/OutlineHandles.h"
+#include "marivane/chart/EditorPicking.h"
 #include "marivane/chart/PlanExtent.h"
 #include "marivane/chart/WheelSteps.h"
 #include "marivane/chart/ui/ChartPictureCache.h"
@@ -76,6 +77,10 @@ class CNavigationView : public QWidget {
     // empty texts, heading 0). The model must outlive the view; the frame repaints the chart when
     // the pane says an overlay value changed.
     void SetDataPane(const DataPaneModel* model) { dataPane_ = model; }
+    // The line and border editors' pick modes: the editors register here while open; a left press
+    // picks while either picks, a right press ends the modes, and the scene shows their figures.
+    EditorPicking& Picking() { return picking_; }
+
     // How many times the static layers were drawn again (the cached picture rebuilt).
     int StaticRebuilds() const { return cache_.Rebuilds(); }
     const BackgroundImageCache& BackgroundImages() const { return cache_.BackgroundImages(); }
@@ -90,6 +95,8 @@ class CNavigationView : public QWidget {
     void cursorReadout(const QString& text);
     // The line or its direction changed by a command: the bottom view shows the new deviation.
     void guidanceChanged();
+    // A press on the chart added a point to an editor (or ended its pick mode): it lists it anew.
+    void editorPointPicked();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -102,6 +109,8 @@ class CNavigationView : public QWidget {
 
   private:
     void BuildToolBar();
+    // The mouse press of an editor's pick mode; true when it was the editors'.
+    bool PickPress(QMouseEvent* event);
     void OnMessage(unsigned id, std::uintptr_t wParam);
     void SwitchLineAfterRecording();
     void ClearTrack();
@@ -147,6 +156,7 @@ class CNavigationView : public QWidget {
     MatrixHeader* editedMatrix_ = nullptr;
     std::function<void(int)> outlineNotify_;
     OutlineGrab outlineGrab_{};
+    EditorPicking picking_;
 };
 
 }  // namespace marivane::ui

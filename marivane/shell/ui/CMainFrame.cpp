@@ -1,5 +1,7 @@
 #include "marivane/shell/ui/CMainFrame.h"
 
+#include "marivane/session/LinePlugin.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -25,8 +27,10 @@
 #include "marivane/shell/MainFrameMessages.h"
 #include "marivane/shell/ui/AlarmSettingsSheet.h"
 #include "marivane/shell/ui/CAboutDlg.h"
+#include "marivane/shell/ui/CBorderLineEditDlg.h"
 #include "marivane/shell/ui/CProjectView.h"
 #include "marivane/shell/ui/ColourSettingsCommand.h"
+#include "marivane/shell/ui/CSurLineEditDlg.h"
 #include "marivane/shell/ui/CoordinateSettingsCommand.h"
 #include "marivane/shell/ui/DeviceSettingsCommand.h"
 #include "marivane/shell/ui/MainFrameResources.h"
@@ -204,6 +208,7 @@ void CMainFrame::BuildDocks() {
     projectDock_->setObjectName(QStringLiteral("projectPane"));
     projectView_ = new CProjectView(session, sink_, projectDock_);
     projectDock_->setWidget(projectView_);
+    connect(projectView_, &CProjectView::editFileRequested, this, &CMainFrame::EditLoadedFile);
     addDockWidget(Qt::LeftDockWidgetArea, projectDock_);
 
     dataDock_ = new QDockWidget(Tr("数据信息窗口"), this);
@@ -437,8 +442,10 @@ void CMainFrame::Run(ShellCommand command) {
             ShowMatrixEditor(session, chart_, this);
             break;
         case C::EditLines:
+            ShowLineEditor();
+            break;
         case C::EditBorders:
-            ShowLaterVersion();
+            ShowBorderEditor();
             break;
         case C::ColourSettings:
             if (RunColourSettings(program_, this))
@@ -472,13 +479,61 @@ void CMainFrame::Run(ShellCommand command) {
     LogState(false);
 }
 
+CSurLineEditDlg* CMainFrame::LineEditor() const {
+    return lineEditor_;
+}
+
+CBorderLineEditDlg* CMainFrame::BorderEditor() const {
+    return borderEditor_;
+}
+
+void CMainFrame::ShowLineEditor() {
+    if (lineEditor_ == nullptr)
+        lineEditor_ = new CSurLineEditDlg(program_, *chart_, this);
+    lineEditor_->showNormal();
+    lineEditor_->raise();
+    lineEditor_->activateWindow();
+}
+
+void CMainFrame::ShowBorderEditor() {
+    if (borderEditor_ == nullptr)
+        borderEditor_ = new CBorderLineEditDlg(program_, *chart_, this);
+    borderEditor_->showNormal();
+    borderEditor_->raise();
+    borderEditor_->activateWindow();
+}
+
+void CMainFrame::EditLoadedFile(FileKind kind, std::size_t listIndex) {
+    const std::vector<LoadedFile>& list = program_.Session().Files().List(kind);
+    if (listIndex >= list.size())
+        return;
+    const LoadedFile& file = list[listIndex];
+    if (kind == FileKind::PlannedLines) {
+        const auto* content = dynamic_cast<const LineFileContent*>(file.content.get());
+        if (content == nullptr)
+            return;
+        ShowLineEditor();
+        lineEditor_->LoadForEditing(LineFileEntry{file.path, file.shown, content->lines});
+    } else if (kind == FileKind::Borders) {
+        const auto* content = dynamic_cast<const BorderFileContent*>(file.content.get());
+        if (content == nullptr)
+            return;
+        ShowBorderEditor();
+        borderEditor_->LoadForEditing(BorderFileEntry{file.path, file.shown, content->border});
+    }
+}
+
+bool CMainFrame::CloseEditors() {
+    if (lineEditor_ != nullptr && !lineEditor_->close())
+        return false;
+    if (borderEditor_ != nullptr && !borderEditor_->close())
+        return false;
+    return true;
+}
+
 void CMainFrame::RunSurveyCommand(bool (SurveyProgram::*command)()) {
     (program_.*command)();
     RefreshTitle();
-}
-
-void CMainFrame::ShowLaterVersion() {
-    platform::ShowBilingualMessage(LaterVersionMessage(), platform::kBoxInformation);
 }
 
 void CMainFrame::StartCompanion(const QString& executable) {
@@ -598,8 +653,10 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         RefreshCommands();
         return;
     }
-    // An open editor asks to save its work first; Cancel or a failed save keeps everything open.
-    if (!stopping_ && !CloseMatrixEditor(this)) {
+    // Each open editor asks to save its changes; one that stays open (Cancel, a failed save) keeps the
+    // program running, unless a script or a signal is stopping it.
+    const bool editorsClosed = CloseEditors();
+    if (!stopping_ && (!editorsClosed || !CloseMatrixEditor(this))) {
         event->ignore();
         return;
     }

@@ -23,6 +23,7 @@
 
 #include "marivane/shell/CommandLine.h"
 #include "marivane/shell/CommandTable.h"
+#include "marivane/shell/LoadedFiles.h"
 #include "marivane/shell/StateLog.h"
 #include "marivane/shell/StateLogWriter.h"
 
@@ -42,6 +43,8 @@ class SurveyProgram;
 namespace marivane::ui {
 
 class BottomView;
+class CBorderLineEditDlg;
+class CSurLineEditDlg;
 class CDataInforView;
 class CNavigationView;
 class CProjectView;
@@ -81,6 +84,9 @@ class CMainFrame final : public QMainWindow {
     StatusBarPanes& Panes() const { return *panes_; }
     CNavigationView& ChartView() const { return *chart_; }
     BottomView& Bottom() const { return *bottom_; }
+    // The open survey line and border editors (null while closed).
+    CSurLineEditDlg* LineEditor() const;
+    CBorderLineEditDlg* BorderEditor() const;
 
     // Every action's enabled state and check mark from the survey state and the panes shown.
     void RefreshCommands();
@@ -116,10 +122,16 @@ class CMainFrame final : public QMainWindow {
 
     void Run(ShellCommand command);
     void RunSurveyCommand(bool (SurveyProgram::*command)());
-    void ShowLaterVersion();
     void StartCompanion(const QString& executable);
     void SwitchLanguage(bool toEnglish);
     void ShowSideScan();
+    // Shows the line or border editor, made when none is open.
+    void ShowLineEditor();
+    void ShowBorderEditor();
+    // Closes the open editors through their exit flows; false when one stays open.
+    bool CloseEditors();
+    // The project tree's Edit: the loaded file `listIndex` of `kind` into its editor.
+    void EditLoadedFile(FileKind kind, std::size_t listIndex);
     void LogState(bool periodic);
     void Finish(QCloseEvent* event);
     // Opens the dialogs of a few commands in turn, saves each one's picture and closes it unchanged.
@@ -143,6 +155,8 @@ class CMainFrame final : public QMainWindow {
     CProjectView* projectView_ = nullptr;
     CDataInforView* dataView_ = nullptr;
     QPointer<NereoImageDisplay> sideScan_;
+    QPointer<CSurLineEditDlg> lineEditor_;
+    QPointer<CBorderLineEditDlg> borderEditor_;
 
     QTimer keepAliveTimer_;
     QTimer statusTimer_;

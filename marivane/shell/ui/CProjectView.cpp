@@ -282,6 +282,14 @@ void CProjectView::OnContextMenu(const QPoint& position) {
 }
 
 void CProjectView::RunCommand(marivane::TreeNodeRef ref, marivane::TreeCommand command) {
+    if (command == TreeCommand::Edit) {
+        const TreeNode* node = model_.Node(ref);
+        if (node != nullptr &&
+            (node->fileKind == FileKind::Borders || node->fileKind == FileKind::PlannedLines)) {
+            emit editFileRequested(node->fileKind, node->listIndex);
+            return;
+        }
+    }
     if (const auto folder = ProjectTreeMenus::Run(model_, ref, command))
         SyncBranch(*folder);
 }

@@ -52,6 +52,11 @@ class CProjectView : public QWidget {
 
     QSize sizeHint() const override;
 
+  signals:
+    // Edit on a border or planned line file: the main window opens its editor on the loaded entry
+    // `listIndex` of list `kind`.
+    void editFileRequested(marivane::FileKind kind, std::size_t listIndex);
+
   private:
     void OnItemChanged(QTreeWidgetItem* item);
     void OnContextMenu(const QPoint& position);

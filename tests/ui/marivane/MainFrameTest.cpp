@@ -47,6 +47,7 @@
 #include "marivane/shell/ui/CSheet.h"
 #include "marivane/shell/ui/CSoundVelocityDlg.h"
 #include "marivane/shell/ui/CSoundVelocityPage.h"
+#include "marivane/shell/ui/CSurLineEditDlg.h"
 #include "marivane/shell/ui/MySplitter.h"
 #include "marivane/shell/ui/QtUserPrompts.h"
 #include "marivane/shell/ui/StatusBarPanes.h"
@@ -283,10 +284,6 @@ void MainFrameTest::everyCommandIsEnabledByTheSurveyStateInBothLanguages() {
         QVERIFY(!frame_->DataDock()->isHidden());
         QVERIFY(frame_->Action(C::ToggleDataPane)->isChecked());
 
-        // A command whose window comes later says so, in the language of the run.
-        frame_->Action(C::EditLines)->trigger();
-        ExpectMessages({english ? "This function comes with a later version of Marivane."
-                                : "此功能将在后续版本中提供。"});
         cleanup();
         init();
     }
@@ -541,8 +538,10 @@ void MainFrameTest::languageSwitchIsWrittenOnlyOnOkAndWaitsForTheNextStart() {
         QCOMPARE(frame_->Action(C::NewProject)->text(), captionBefore);
         QVERIFY(frame_->Action(command)->isEnabled());
         QCOMPARE(survey_->English(), english);
-        // The other boxes keep the program's caption.
+        // The other boxes keep the program's caption (the line editor's refusal, say).
         frame_->Action(C::EditLines)->trigger();
+        frame_->LineEditor()->Command("deleteLine")->trigger();
+        frame_->LineEditor()->Command("deleteLine")->trigger();
         QCOMPARE((*messages_)->Take().front().caption, std::string("Marivane"));
         cleanup();
         init();

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
@@ -84,7 +85,7 @@ class ProjectPaneTest : public QObject {
     void menusInIdleAndRecording();
     void importAsksBeforeReplacing();
     void removeAndDeleteAskAsTheyShould();
-    void editorsAndDxfDrawingsAreNotAvailableYet();
+    void editAsksForTheEditorAndDxfDrawingsAreNotAvailableYet();
     void languagesAndPictures();
 
   private:
@@ -560,11 +561,18 @@ void ProjectPaneTest::removeAndDeleteAskAsTheyShould() {
     QCOMPARE(bench_->chartRefreshes, before + 1);
 }
 
-void ProjectPaneTest::editorsAndDxfDrawingsAreNotAvailableYet() {
+void ProjectPaneTest::editAsksForTheEditorAndDxfDrawingsAreNotAvailableYet() {
+    // Edit asks the main window for the file's editor, naming the loaded entry; nothing is said.
+    QSignalSpy edits(bench_->pane.get(), &marivane::ui::CProjectView::editFileRequested);
     RightClick({kBorders, 0}, QStringLiteral("edit"));
-    RightClick({kPlanned, 0}, QStringLiteral("edit"));
-    QCOMPARE(TakeMessages(), (std::vector<std::string>{"The border line editor is not available yet!",
-                                                       "The survey line editor is not available yet!"}));
+    RightClick({kPlanned, 1}, QStringLiteral("edit"));
+    QCOMPARE(edits.size(), 2);
+    QCOMPARE(edits[0][0].value<marivane::FileKind>(), marivane::FileKind::Borders);
+    QCOMPARE(edits[1][0].value<marivane::FileKind>(), marivane::FileKind::PlannedLines);
+    const auto& planned = bench_->session->Files().List(marivane::FileKind::PlannedLines);
+    QCOMPARE(planned[edits[1][1].value<std::size_t>()].listedName,
+             Item({kPlanned, 1})->text(0).toStdString());
+    QCOMPARE(TakeMessages(), std::vector<std::string>{});
 
     // A drawing for the planned lines: converting it comes with the background charts.
     testsupport::WriteFile(outside_ / "route.dxf", "0\nEOF\n");
