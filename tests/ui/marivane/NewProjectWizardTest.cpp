@@ -1,0 +1,446 @@
+// The new-project wizard on the offscreen platform, driven through its own buttons and fields: the
+// first page's defaults, enabling and every refusal; the buttons each page sets; both branches run
+// from the main window's File > New (folders, files, settings, title, tree and panes), each producing
+// a project byte-equal to the core flow's with the same answers; a wizard-made project that acquire
+// records the simulated sonar into; screenshots of every page in both languages.
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "geodesy/CoordinateCal.h"
+#include "geodesy/ui/CEllipticalSettingPage.h"
+#include "marivane/acquisition/AcquisitionPipeline.h"
+#include "marivane/program/SurveyProgram.h"
+#include "marivane/shell/NewProjectPage.h"
+#include "marivane/shell/ProjectSession.h"
+#include "marivane/shell/ui/CAlarmSetPage.h"
+#include "marivane/shell/ui/CMainFrame.h"
+#include "marivane/shell/ui/CNavigationSheet.h"
+#include "marivane/shell/ui/CNewProjectionDlg.h"
+#include "marivane/shell/ui/CProjectView.h"
+#include "marivane/shell/ui/QtUserPrompts.h"
+#include "marivane/shell/ui/StatusBarPanes.h"
+#include "platform/Profile.h"
+#include "platform/ui/LanguageLibrary.h"
+#include "platform/ui/QtMessageSink.h"
+#include "platform/ui/Screenshot.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/ScriptedPrompts.h"
+#include "tests/support/SimulatorProject.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/ui/QtTestEnvironment.h"
+
+namespace fs = std::filesystem;
+using marivane::NewProjectAnswers;
+using marivane::NewProjectWizardStart;
+using marivane::WizardPage;
+using marivane::ui::CNavigationSheet;
+using testsupport::ReadFile;
+
+namespace {
+
+QString Q(const fs::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+QString ScreenshotPath(const QString& name) {
+    return QStringLiteral(SCREENSHOT_DIR "/%1.png").arg(name);
+}
+
+bool HasChinese(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF)
+            return true;
+    return false;
+}
+
+void Type(QLineEdit& edit, const QString& text) {
+    edit.setFocus();
+    edit.selectAll();
+    QTest::keyClick(&edit, Qt::Key_Delete);
+    QTest::keyClicks(&edit, text);
+}
+
+// Every file under `folder`, by its path relative to it, with its content ("<dir>" for folders).
+std::map<std::string, std::string> Tree(const fs::path& folder) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+        const std::string rel = fs::relative(e.path(), folder).string();
+        out[rel] = e.is_directory() ? std::string("<dir>") : ReadFile(e.path());
+    }
+    return out;
+}
+
+// The core flow alone (no window) with `answers`, over `programFolder`.
+bool CoreNewProject(const fs::path& programFolder, const NewProjectAnswers& answers) {
+    marivane::AcquisitionEngine engine;
+    geodesy::CCoordinateCal coordinates;
+    platform::NullMessageSink sink;
+    marivane::AcquisitionPipeline pipeline(engine, coordinates, sink);
+    testsupport::ScriptedPrompts prompts;
+    prompts.wizard.push_back(answers);
+    marivane::ProjectSession session(marivane::SessionEnvironment{programFolder, pipeline, coordinates, sink,
+                                                                  platform::SystemClock(), prompts});
+    return session.NewProject();
+}
+
+}  // namespace
+
+class NewProjectWizardTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup();
+
+    void firstPageDefaultsEnablingAndButtons();
+    void everyRefusalOfTheFirstPageKeepsIt();
+    void copyBranchFromTheDesktop();
+    void unattendedRunsAnswerCancelled();
+    void everyPageInBothLanguages();
+
+  private:
+    NewProjectWizardStart Start() const;
+    // The main window over a survey program in the program folder, its prompts the desktop's.
+    void MakeFrame(bool english);
+    // File > New with `drive` working the wizard (it must end it); false when no wizard was shown.
+    bool RunNewFromTheMenu(const std::function<void(CNavigationSheet&)>& drive);
+    void ExpectMessages(const std::vector<std::string>& expected);
+
+    std::unique_ptr<testsupport::TempFolder> folder_;
+    fs::path program_;
+    fs::path data_;
+    std::unique_ptr<testsupport::ScopedMessageRecorder> messages_;
+    std::unique_ptr<platform::ui::QtMessageSink> sink_;
+    std::unique_ptr<marivane::ui::QtUserPrompts> prompts_;
+    std::unique_ptr<marivane::SurveyProgram> survey_;
+    std::unique_ptr<marivane::ui::CMainFrame> frame_;
+};
+
+void NewProjectWizardTest::init() {
+    folder_ = std::make_unique<testsupport::TempFolder>("wizard");
+    program_ = folder_->Path() / "program";
+    data_ = folder_->Path() / "data";
+    fs::create_directories(program_);
+    fs::create_directories(data_);
+    // A sonar that never answers.
+    platform::WriteProfileString(program_ / "NetCfg.ini", "Net", "IP", "127.0.0.1");
+    platform::WriteProfileString(program_ / "NetCfg.ini", "Net", "PORT", "9");
+    // Questions ("leave the open project?") are answered Yes.
+    messages_ = std::make_unique<testsupport::ScopedMessageRecorder>(true, platform::MessageAnswer::Yes);
+}
+
+void NewProjectWizardTest::cleanup() {
+    if (frame_)
+        frame_->StopTimers();
+    if (survey_)
+        survey_->Shutdown();
+    frame_.reset();
+    survey_.reset();
+    QCoreApplication::processEvents();
+    sink_.reset();
+    prompts_.reset();
+    const std::vector<std::string> left = (*messages_)->TakeTexts();
+    messages_.reset();
+    platform::ui::RemoveLanguageLibrary(QStringLiteral("MarivaneMultiLang"));
+    folder_.reset();
+    QVERIFY2(left.empty(), ("unexpected message: " + (left.empty() ? std::string() : left.front())).c_str());
+}
+
+NewProjectWizardStart NewProjectWizardTest::Start() const {
+    NewProjectWizardStart start;
+    start.name = "20240301_140509";
+    start.location = data_;
+    start.dataFolder = folder_->Path() / "home" / "MarivaneData";
+    start.templateFolder = data_;
+    return start;
+}
+
+void NewProjectWizardTest::MakeFrame(bool english) {
+    if (english) {
+        QString why;
+        QVERIFY2(platform::ui::InstallLanguageLibrary(QStringLiteral("MarivaneMultiLang"), &why),
+                 qPrintable(why));
+    }
+    sink_ = std::make_unique<platform::ui::QtMessageSink>();
+    prompts_ = std::make_unique<marivane::ui::QtUserPrompts>(false);
+    survey_ = std::make_unique<marivane::SurveyProgram>(marivane::SurveyProgramEnvironment{
+        marivane::ReadStartupSettings(program_, english), *sink_, *prompts_});
+    frame_ = std::make_unique<marivane::ui::CMainFrame>(*survey_, *sink_, prompts_.get());
+    prompts_->SetParent(frame_.get());
+    frame_->StopTimers();
+    frame_->resize(1600, 1000);
+}
+
+bool NewProjectWizardTest::RunNewFromTheMenu(const std::function<void(CNavigationSheet&)>& drive) {
+    bool seen = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* sheet = qobject_cast<CNavigationSheet*>(QApplication::activeModalWidget());
+        if (sheet == nullptr)
+            return;
+        seen = true;
+        drive(*sheet);
+        if (sheet->isVisible())
+            sheet->CancelButton()->click();
+    });
+    frame_->Action(marivane::ShellCommand::NewProject)->trigger();
+    QCoreApplication::processEvents();
+    return seen;
+}
+
+void NewProjectWizardTest::ExpectMessages(const std::vector<std::string>& expected) {
+    const std::vector<std::string> shown = (*messages_)->TakeTexts();
+    std::string text;
+    for (const std::string& t : shown) text += "[" + t + "] ";
+    QVERIFY2(shown == expected, text.c_str());
+}
+
+void NewProjectWizardTest::firstPageDefaultsEnablingAndButtons() {
+    CNavigationSheet sheet(Start(), nullptr);
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    marivane::ui::CNewProjectionDlg& page = sheet.ProjectPage();
+    QCOMPARE(sheet.CurrentPage(), WizardPage::Project);
+    QCOMPARE(sheet.windowTitle(), QStringLiteral("新建工程"));
+    QCOMPARE(page.NameEdit().text(), QStringLiteral("20240301_140509"));
+    QCOMPARE(page.LocationEdit().text(), Q(data_));
+    QVERIFY(!page.CopyProjectCheck().isChecked());
+    QVERIFY(page.TemplateEdit().text().isEmpty());
+    for (int i = 0; i < 6; ++i)
+        QVERIFY(page.FixedCopyCheck(i).isChecked() && !page.FixedCopyCheck(i).isEnabled());
+    const auto templateControlsEnabled = [&] {
+        return std::vector<bool>{page.TemplateEdit().isEnabled(), page.BrowseTemplateButton().isEnabled(),
+                                 page.BordersCheck().isEnabled(), page.PlannedLinesCheck().isEnabled(),
+                                 page.MatricesCheck().isEnabled()};
+    };
+    QCOMPARE(templateControlsEnabled(), std::vector<bool>(5, false));
+    QVERIFY(!page.BordersCheck().isChecked() && !page.PlannedLinesCheck().isChecked() &&
+            !page.MatricesCheck().isChecked());
+    QCOMPARE(sheet.Buttons(), unsigned{marivane::kWizardNext});
+    QVERIFY(sheet.NextButton()->isVisible() && !sheet.FinishButton()->isVisible());
+    QVERIFY(!sheet.BackButton()->isEnabled());
+
+    // Copy project on: the template controls, and Finish in place of Next; off again: Next.
+    page.CopyProjectCheck().click();
+    QCOMPARE(templateControlsEnabled(), std::vector<bool>(5, true));
+    QCOMPARE(sheet.Buttons(), unsigned{marivane::kWizardFinish});
+    QVERIFY(sheet.FinishButton()->isVisible() && !sheet.NextButton()->isVisible());
+    page.CopyProjectCheck().click();
+    QCOMPARE(templateControlsEnabled(), std::vector<bool>(5, false));
+    QCOMPARE(sheet.Buttons(), unsigned{marivane::kWizardNext});
+
+    // Next: the coordinate system page keeps the buttons (Next, no Back) and shows the start's record.
+    sheet.NextButton()->click();
+    QCOMPARE(sheet.CurrentPage(), WizardPage::Coordinates);
+    QCOMPARE(sheet.windowTitle(), QStringLiteral("坐标系统设置"));
+    QCOMPARE(sheet.Buttons(), unsigned{marivane::kWizardNext});
+    QVERIFY(!sheet.BackButton()->isEnabled());
+    ExpectMessages({});
+}
+
+void NewProjectWizardTest::everyRefusalOfTheFirstPageKeepsIt() {
+    fs::create_directories(folder_->Path() / "home");
+    const NewProjectWizardStart start = Start();
+    CNavigationSheet sheet(start, nullptr);
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    marivane::ui::CNewProjectionDlg& page = sheet.ProjectPage();
+    struct Case {
+        QString name, location;
+        bool copy;
+        QString templ;
+        std::string message;
+    };
+    const QString data = Q(data_);
+    const std::vector<Case> cases = {
+        {QString(), data, false, {}, "Project name and project path cannot be empty!"},
+        {QStringLiteral("P"),
+         QStringLiteral("  "),
+         false,
+         {},
+         "Project name and project path cannot be empty!"},
+        {QStringLiteral("   "), data, true, QStringLiteral("t.ngn"),
+         "Project name and project path cannot be empty!"},
+        {QStringLiteral("a/b"), data, false, {}, "Illegal project name a/b!"},
+        {QStringLiteral("a\\b"), data, false, {}, "Illegal project name a\\b!"},
+        {QStringLiteral(".."), data, true, QStringLiteral("t.ngn"), "Illegal project name ..!"},
+        {QStringLiteral("P"), Q(data_ / "missing"), false, {}, "Illegal project path!"},
+        {QStringLiteral("P"), Q(data_ / "missing"), true, QStringLiteral("t.ngn"), "Illegal project path!"},
+        // The data folder is made by Next only.
+        {QStringLiteral("P"), Q(*start.dataFolder), true, QStringLiteral("t.ngn"), "Illegal project path!"},
+        {QStringLiteral("P"), data, true, QString(),
+         "The path of the project that to be copied can not be empty!"},
+    };
+    for (const Case& c : cases) {
+        Type(page.NameEdit(), c.name);
+        Type(page.LocationEdit(), c.location);
+        if (page.CopyProjectCheck().isChecked() != c.copy)
+            page.CopyProjectCheck().click();
+        Type(page.TemplateEdit(), c.templ);
+        (c.copy ? sheet.FinishButton() : sheet.NextButton())->click();
+        QVERIFY2(sheet.isVisible(), c.message.c_str());
+        QCOMPARE(sheet.CurrentPage(), WizardPage::Project);
+        ExpectMessages({c.message});
+    }
+    QVERIFY(!sheet.Result());
+    QVERIFY(!fs::exists(*start.dataFolder));
+
+    // Next with the data folder makes it and goes on.
+    page.CopyProjectCheck().click();
+    Type(page.NameEdit(), QStringLiteral("P"));
+    Type(page.LocationEdit(), Q(*start.dataFolder));
+    sheet.NextButton()->click();
+    QCOMPARE(sheet.CurrentPage(), WizardPage::Coordinates);
+    QVERIFY(fs::is_directory(*start.dataFolder));
+    ExpectMessages({});
+}
+
+void NewProjectWizardTest::copyBranchFromTheDesktop() {
+    // A template made by the core flow with the simulator's installation, with a border and a matrix.
+    const fs::path templateProgram = folder_->Path() / "template-program";
+    fs::create_directories(templateProgram);
+    const testsupport::SimulatorProject tmpl =
+        testsupport::CreateSimulatorProject(templateProgram, data_, "Template", true);
+    QVERIFY(!tmpl.ngn.empty());
+    testsupport::WriteFile(tmpl.folder / "Border Files" / "b.brd", "border");
+    std::ofstream(tmpl.folder / "Template.flst", std::ios::app) << "Border Files\\=b.brd\n";
+    (*messages_)->Clear();
+
+    MakeFrame(true);
+    prompts_->AnswerNextFileDialog(tmpl.ngn);  // the template chooser's answer
+    QVERIFY(RunNewFromTheMenu([&](CNavigationSheet& sheet) {
+        marivane::ui::CNewProjectionDlg& page = sheet.ProjectPage();
+        // No last project in this program folder: the data folder in the home folder is proposed.
+        QCOMPARE(page.LocationEdit().text(), Q(fs::path(qgetenv("HOME").toStdString()) / "MarivaneData"));
+        Type(page.NameEdit(), QStringLiteral("Copied"));
+        Type(page.LocationEdit(), Q(data_));
+        page.CopyProjectCheck().click();
+        page.BrowseTemplateButton().click();
+        QCOMPARE(page.TemplateEdit().text(), Q(tmpl.ngn));
+        page.BordersCheck().click();
+        sheet.FinishButton()->click();
+    }));
+    ExpectMessages({"Create the project successfully!"});
+
+    const fs::path folder = data_ / "Copied";
+    const fs::path ngn = folder / "Copied.ngn";
+    marivane::ProjectSession& session = survey_->Session();
+    QCOMPARE(session.Project().projectFile, ngn);
+    QCOMPARE(frame_->windowTitle(), Q(ngn));
+    QCOMPARE(session.Device(), tmpl.device);
+    QCOMPARE(ReadFile(folder / "Copied.flst"), std::string("Border Files\\=b.brd\n"));
+    // The tree shows the new project with its border, unchecked.
+    QCoreApplication::processEvents();
+    auto* view = frame_->findChild<marivane::ui::CProjectView*>();
+    QVERIFY(view != nullptr);
+    QTreeWidget& tree = view->Tree();
+    QCOMPARE(tree.topLevelItemCount(), 1);
+    QVERIFY(tree.topLevelItem(0)->text(0).contains(QStringLiteral("Copied")));
+    bool borderShown = false;
+    for (int i = 0; i < tree.topLevelItem(0)->childCount(); ++i) {
+        QTreeWidgetItem* f = tree.topLevelItem(0)->child(i);
+        for (int j = 0; j < f->childCount(); ++j) {
+            if (f->child(j)->text(0) == QStringLiteral("b.brd")) {
+                borderShown = true;
+                QCOMPARE(f->child(j)->checkState(0), Qt::Unchecked);
+            }
+        }
+    }
+    QVERIFY(borderShown);
+    QCOMPARE(frame_->Panes().Text(1), QStringLiteral("Sound Velocity: From Sonar"));
+
+    // Byte-equal to what the core flow makes from the same answers.
+    const auto made = Tree(folder);
+    fs::rename(folder, data_ / "Copied.wizard");
+    NewProjectAnswers answers;
+    answers.name = "Copied";
+    answers.location = data_.string();
+    answers.copyProject = true;
+    answers.templateProject = tmpl.ngn;
+    answers.copyBorders = true;
+    const fs::path coreProgram = folder_->Path() / "core-program";
+    fs::create_directories(coreProgram);
+    QVERIFY(CoreNewProject(coreProgram, answers));
+    (*messages_)->Clear();
+    QCOMPARE(Tree(folder), made);
+    QCOMPARE(ReadFile(coreProgram / "Marivane.ini"), ReadFile(program_ / "Marivane.ini"));
+}
+
+void NewProjectWizardTest::unattendedRunsAnswerCancelled() {
+    marivane::ui::QtUserPrompts unattended(true);
+    QVERIFY(!unattended.RunNewProjectWizard(Start()).has_value());
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+void NewProjectWizardTest::everyPageInBothLanguages() {
+    const char* names[] = {"project",        "coordinates", "devicemodel",
+                           "devicelocation", "alarm",       "soundvelocity"};
+    for (const bool english : {false, true}) {
+        if (english) {
+            QString why;
+            QVERIFY2(platform::ui::InstallLanguageLibrary(QStringLiteral("MarivaneMultiLang"), &why),
+                     qPrintable(why));
+        } else {
+            QVERIFY(platform::ui::InstallQtChinese());
+        }
+        CNavigationSheet sheet(Start(), nullptr);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QCOMPARE(sheet.BackButton()->text(), english ? QStringLiteral("Back") : QStringLiteral("上一步"));
+        QCOMPARE(sheet.NextButton()->text(), english ? QStringLiteral("Next") : QStringLiteral("下一步"));
+        QCOMPARE(sheet.FinishButton()->text(), english ? QStringLiteral("Finish") : QStringLiteral("完成"));
+        QCOMPARE(sheet.CancelButton()->text(), english ? QStringLiteral("Cancel") : QStringLiteral("取消"));
+        QCOMPARE(sheet.windowTitle(), english ? QStringLiteral("New Project") : QStringLiteral("新建工程"));
+        sheet.ProjectPage().CopyProjectCheck().click();  // everything enabled
+        for (int shown = 0;; ++shown) {
+            QCoreApplication::processEvents();
+            QWidget* page = sheet.Page(sheet.CurrentPage());
+            for (QLabel* l : page->findChildren<QLabel*>()) {
+                if (l->isVisible() && l->text().size() > 2 && !l->text().contains(QLatin1Char(':')))
+                    QVERIFY2(HasChinese(l->text()) != english, qPrintable(l->text()));
+                if (l->isVisible())
+                    QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(l->text()));
+            }
+            for (QAbstractButton* b : page->findChildren<QAbstractButton*>()) {
+                if (b->isVisible() && b->text().size() > 3)
+                    QVERIFY2(HasChinese(b->text()) != english, qPrintable(b->text()));
+                if (b->isVisible())
+                    QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
+            }
+            const QString name = QStringLiteral("NewProjectWizard_%1_%2")
+                                     .arg(QLatin1String(names[static_cast<int>(sheet.CurrentPage())]),
+                                          english ? QStringLiteral("en") : QStringLiteral("zh"));
+            QVERIFY(platform::ui::SaveScreenshot(sheet, ScreenshotPath(name)));
+            if (shown == 0)
+                sheet.ProjectPage().CopyProjectCheck().click();
+            if (!sheet.NextButton()->isVisible())
+                break;
+            const WizardPage before = sheet.CurrentPage();
+            sheet.NextButton()->click();
+            QVERIFY(sheet.CurrentPage() != before);
+        }
+        QCOMPARE(sheet.CurrentPage(), WizardPage::SoundVelocity);
+        sheet.close();
+        platform::ui::RemoveLanguageLibrary(QStringLiteral("MarivaneMultiLang"));
+    }
+    ExpectMessages({});
+}
+
+SUITE_QTEST_MAIN(NewProjectWizardTest)
+#include "NewProjectWizardTest.moc"
