@@ -213,7 +213,13 @@ bool NewProjectFlow::CopySettingsFromTemplate(const NewProjectAnswers& answers) 
     const fs::path templateFolder = templateFile.parent_path();
     // 1, 2. Settings file.
     const fs::path settings = *project.SettingsPath();
-    CopyFileSafely(WithSuffix(base, ".ini"), settings, true);
+    // Reading an empty settings file would keep the previous project's settings in force.
+    if (CopyFileSafely(WithSuffix(base, ".ini"), settings, true) != CopyResult::Copied) {
+        ShowError(platform::WithValue({"复制文件%s失败，新工程沿用当前设置！",
+                                       "Failed to copy %s; the new project keeps the current settings!"},
+                                      WithSuffix(base, ".ini").string()));
+        return false;
+    }
     files_.ReadSettingsFile(settings);
     // 3. Sound velocity; the profile comes along.
     if (state_.Sound().Source() == SoundVelocitySource::ProfileFile) {
