@@ -51,9 +51,17 @@ float ToFloat(double v) {
     return static_cast<float>(std::clamp(v, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
 }
 
-// What each stored value may hold: lever arms within ±1 km, angles within one turn either way,
-// latencies within ±10 s.
-platform::SettingRange OffsetRange(std::size_t field) {
+using InstallCall = void (CBeamora::*)(float, float, float, float, float, float, float);
+
+// Storage order X, Y, Z, Forward, Roll, Pitch, Latency; call order X, Y, Z, Roll, Pitch, yaw, Latency.
+void Install(CBeamora& object, InstallCall call, const SensorOffsets& o) {
+    (object.*call)(ToFloat(o[kOffsetX]), ToFloat(o[kOffsetY]), ToFloat(o[kOffsetZ]), ToFloat(o[kOffsetRoll]),
+                   ToFloat(o[kOffsetPitch]), ToFloat(o[kOffsetForward]), ToFloat(o[kOffsetLatency]));
+}
+
+}  // namespace
+
+platform::SettingRange DeviceOffsetRange(std::size_t field) {
     switch (field) {
         case kOffsetX:
         case kOffsetY:
@@ -65,16 +73,6 @@ platform::SettingRange OffsetRange(std::size_t field) {
             return {-360.0, 360.0};
     }
 }
-
-using InstallCall = void (CBeamora::*)(float, float, float, float, float, float, float);
-
-// Storage order X, Y, Z, Forward, Roll, Pitch, Latency; call order X, Y, Z, Roll, Pitch, yaw, Latency.
-void Install(CBeamora& object, InstallCall call, const SensorOffsets& o) {
-    (object.*call)(ToFloat(o[kOffsetX]), ToFloat(o[kOffsetY]), ToFloat(o[kOffsetZ]), ToFloat(o[kOffsetRoll]),
-                   ToFloat(o[kOffsetPitch]), ToFloat(o[kOffsetForward]), ToFloat(o[kOffsetLatency]));
-}
-
-}  // namespace
 
 std::string DeviceOffsetKey(DeviceSensor sensor, std::size_t field) {
     const auto s = static_cast<std::size_t>(sensor);
@@ -141,7 +139,7 @@ bool ReadDeviceLocation(DeviceSettings& device, const std::filesystem::path& set
             const auto v = ValueOf(*text, kDeviceLocationSection, key);
             if (!v)
                 continue;
-            if (const auto number = platform::NumberInRange(*v, OffsetRange(field))) {
+            if (const auto number = platform::NumberInRange(*v, DeviceOffsetRange(field))) {
                 offsets[field] = *number;
             } else {
                 // Not taken: the default (no offset) stands in for it, and the user is told.

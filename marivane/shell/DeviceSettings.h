@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "marivane/acquisition/RawFile.h"
+#include "platform/SettingRange.h"
 
 class CBeamora;
 
@@ -38,6 +39,10 @@ enum OffsetField : std::size_t {
     kOffsetPitch = 5,    // degrees
     kOffsetLatency = 6,  // s
 };
+
+// What a value of field `field` (OffsetField) may hold, in the settings file and in the dialogs: lever
+// arms within ±1 km, angles within one turn either way, latencies within ±10 s.
+platform::SettingRange DeviceOffsetRange(std::size_t field);
 
 // "dRMBOffSetX", ..., "dRMBOffSetLatency2", "dGPSOffSetPitch", ...: the key of one value.
 std::string DeviceOffsetKey(DeviceSensor sensor, std::size_t field);

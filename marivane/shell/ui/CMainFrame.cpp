@@ -27,6 +27,7 @@
 #include "marivane/shell/ui/CAboutDlg.h"
 #include "marivane/shell/ui/CProjectView.h"
 #include "marivane/shell/ui/CoordinateSettingsCommand.h"
+#include "marivane/shell/ui/DeviceSettingsCommand.h"
 #include "marivane/shell/ui/MainFrameResources.h"
 #include "marivane/shell/ui/MySplitter.h"
 #include "marivane/shell/ui/QtUserPrompts.h"
@@ -410,6 +411,9 @@ void CMainFrame::Run(ShellCommand command) {
         case C::CoordinateSettings:
             RunCoordinateSettings(program_, this);
             break;
+        case C::DeviceSettings:
+            RunDeviceSettings(program_, this);
+            break;
         case C::SideScanImage:
             ShowSideScan();
             break;
@@ -426,7 +430,6 @@ void CMainFrame::Run(ShellCommand command) {
         case C::EditBorders:
         case C::EditMatrix:
         case C::SoundVelocitySettings:
-        case C::DeviceSettings:
         case C::ColourSettings:
             ShowLaterVersion();
             break;
