@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "marivane/acquisition/SoundVelocity.h"
 
@@ -32,6 +33,8 @@ class MainWindowState {
     void ShowProjectTitle(const std::filesystem::path& projectFile, bool withProgramName = false);
     // Status pane 1 from the sound velocity source, in the language of the messages.
     void ShowSoundVelocity(const SoundVelocity& sound, SoundStatusContext context);
+    // Status pane 1 with a text of its own (the sound velocity dialog words it differently).
+    void ShowSoundVelocityText(std::string text) { soundStatus_ = std::move(text); }
 
   private:
     std::string title_;

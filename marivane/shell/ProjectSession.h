@@ -68,6 +68,7 @@ class ProjectSession {
     void SetSoundVelocityStatus(SoundStatusContext context = SoundStatusContext::Opened) {
         window_.ShowSoundVelocity(state_.Sound(), context);
     }
+    void ShowSoundVelocityText(std::string text) { window_.ShowSoundVelocityText(std::move(text)); }
 
     // ---- Project files (ProjectFiles) ----------------------------------------------------------------
 

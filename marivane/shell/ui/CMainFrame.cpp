@@ -31,6 +31,7 @@
 #include "marivane/shell/ui/MainFrameResources.h"
 #include "marivane/shell/ui/MySplitter.h"
 #include "marivane/shell/ui/QtUserPrompts.h"
+#include "marivane/shell/ui/SoundVelocityCommand.h"
 #include "marivane/shell/ui/StatusBarPanes.h"
 #include "platform/Message.h"
 #include "platform/ui/QtMessageSink.h"
@@ -414,6 +415,10 @@ void CMainFrame::Run(ShellCommand command) {
         case C::DeviceSettings:
             RunDeviceSettings(program_, this);
             break;
+        case C::SoundVelocitySettings:
+            RunSoundVelocitySettings(session, this);
+            RefreshTitle();
+            break;
         case C::SideScanImage:
             ShowSideScan();
             break;
@@ -429,7 +434,6 @@ void CMainFrame::Run(ShellCommand command) {
         case C::EditLines:
         case C::EditBorders:
         case C::EditMatrix:
-        case C::SoundVelocitySettings:
         case C::ColourSettings:
             ShowLaterVersion();
             break;
