@@ -53,16 +53,21 @@ void CSvpGraph::paintEvent(QPaintEvent*) {
 
     const QFontMetrics fm = fontMetrics();
     const int h = fm.height();
+    const int pad = h / 2;
     const QStringList velocityLabels = Labels(axes_.velocity);
     const QStringList depthLabels = Labels(axes_.depth);
     int depthLabelWidth = 0;
     for (const QString& label : depthLabels)
         depthLabelWidth = std::max(depthLabelWidth, fm.horizontalAdvance(label));
+    const int firstVelocityHalf = fm.horizontalAdvance(velocityLabels.front()) / 2;
     const int lastVelocityHalf = fm.horizontalAdvance(velocityLabels.back()) / 2;
 
-    // Velocity title and labels above the plot, depth title above the depth labels.
-    const QRect plot(QPoint(depthLabelWidth + h, 3 * h),
-                     QPoint(width() - 1 - std::max(h, lastVelocityHalf + h / 2), height() - 1 - h));
+    // Top row: the depth title over the depth labels, the velocity title over the plot; below it the
+    // velocity labels; the depth labels left of the plot.
+    const int left = pad + std::max(depthLabelWidth + h / 2, firstVelocityHalf);
+    const int top = pad + 2 * h + h / 2;
+    const QRect plot(QPoint(left, top), QPoint(width() - 1 - pad - std::max(lastVelocityHalf, h / 2),
+                                               height() - 1 - pad - h / 2));
     if (plot.width() < 10 || plot.height() < 10)
         return;
     const auto x = [&](double velocity) {
@@ -73,8 +78,12 @@ void CSvpGraph::paintEvent(QPaintEvent*) {
     };
 
     painter.setPen(Qt::black);
-    painter.drawText(QRect(plot.left(), 0, plot.width(), h), Qt::AlignCenter, T("声速(米/秒)"));
-    painter.drawText(QRect(0, 3 * h / 2, plot.left(), h), Qt::AlignLeft | Qt::AlignVCenter, T("深度(米)"));
+    const QString depthTitle = T("深度(米)");
+    const int depthTitleWidth = fm.horizontalAdvance(depthTitle);
+    painter.drawText(QRect(pad, pad, depthTitleWidth + 2, h), Qt::AlignLeft | Qt::AlignVCenter, depthTitle);
+    const int titleLeft = std::max(plot.left(), pad + depthTitleWidth + h);
+    painter.drawText(QRect(titleLeft, pad, std::max(0, plot.right() - titleLeft), h), Qt::AlignCenter,
+                     T("声速(米/秒)"));
 
     const QPen grid(QColor(0xD8, 0xD8, 0xD8), 0, Qt::DotLine);
     const QPen tick(Qt::black, 0);
@@ -86,7 +95,7 @@ void CSvpGraph::paintEvent(QPaintEvent*) {
         painter.drawLine(px, plot.top() - h / 4, px, plot.top());
         const QString& label = velocityLabels.at(i);
         const int w = fm.horizontalAdvance(label);
-        painter.drawText(QRect(px - w / 2 - 1, h + h / 4, w + 2, h), Qt::AlignCenter, label);
+        painter.drawText(QRect(px - w / 2 - 1, pad + h + h / 8, w + 2, h), Qt::AlignCenter, label);
     }
     for (int i = 0; i <= axes_.depth.intervals; ++i) {
         const int py = plot.top() + plot.height() * i / axes_.depth.intervals;

@@ -8,11 +8,13 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLockFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTimer>
@@ -41,6 +43,8 @@
 #include "marivane/shell/ui/CMainFrame.h"
 #include "marivane/shell/ui/CNavigationApp.h"
 #include "marivane/shell/ui/CProjectOptionDlg.h"
+#include "marivane/shell/ui/CSoundVelocityDlg.h"
+#include "marivane/shell/ui/CSoundVelocityPage.h"
 #include "marivane/shell/ui/MySplitter.h"
 #include "marivane/shell/ui/QtUserPrompts.h"
 #include "marivane/shell/ui/StatusBarPanes.h"
@@ -305,9 +309,9 @@ void MainFrameTest::ctrlShortcutsFollowTheMenuEnabling() {
     ExpectMessages({});
 
     CreateProject("keys");
-    // Idle: the settings open (the coordinate system sheet, closed here with Cancel; the others their
-    // later-version note), the chart's colours too; recording and stopping do nothing; Ctrl+Y starts
-    // the survey.
+    // Idle: the settings open (the coordinate system sheet, closed here with Cancel; the sound velocity
+    // dialog; the others their later-version note), the chart's colours too; recording and stopping do
+    // nothing; Ctrl+Y starts the survey.
     bool coordinateSheetSeen = false;
     QTimer::singleShot(0, this, [&] {
         if (auto* sheet =
@@ -320,8 +324,24 @@ void MainFrameTest::ctrlShortcutsFollowTheMenuEnabling() {
     QVERIFY(coordinateSheetSeen);
     frame_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
-    for (const char letter : {'M', 'G', 'W'}) press(letter);
-    ExpectMessages({later, later, later});
+    // Ctrl+M: the sound velocity dialog; its OK reaches status pane 1.
+    bool soundDialogSeen = false;
+    QTimer::singleShot(0, this, [&] {
+        if (auto* dialog =
+                qobject_cast<marivane::ui::CSoundVelocityDlg*>(QApplication::activeModalWidget())) {
+            soundDialogSeen = true;
+            dialog->Page().SourceButton(marivane::SoundVelocitySource::AverageVelocity).click();
+            dialog->Page().VelocityEdit().setText(QStringLiteral("1480"));
+            dialog->OkButton()->click();
+        }
+    });
+    press('M');
+    QVERIFY(soundDialogSeen);
+    QCOMPARE(frame_->Panes().Text(1), QStringLiteral("Sound Velocity:1480m/s"));
+    frame_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+    for (const char letter : {'G', 'W'}) press(letter);
+    ExpectMessages({later, later});
     // Ctrl+L switches the chart's coverage, with the menu's check mark.
     press('L');
     QVERIFY(frame_->ChartView().Chart().switches.coverage);
