@@ -51,7 +51,7 @@ class CellDelegate : public QStyledItemDelegate {
     mutable QPointer<QWidget> open_;
 };
 
-// One colour per row of the list, in row order (first transducer, second transducer or GPS, ...).
+// One colour per sensor, in the order of DeviceSensor, so a sensor keeps its colour with one head or two.
 const std::array<QColor, 5> kMarkerColours{QColor(0xD9, 0x53, 0x4F), QColor(0xE0, 0x77, 0x3B),
                                            QColor(0x3D, 0x8F, 0xD1), QColor(0x5B, 0xB3, 0x81),
                                            QColor(0x9A, 0x6F, 0xD1)};
@@ -178,7 +178,8 @@ void InstallationDiagram::paintEvent(QPaintEvent*) {
             return std::abs(p.x() - at.x()) < 6.0 && std::abs(p.y() - at.y()) < 6.0;
         });
         placed.push_back(at);
-        const QColor colour = kMarkerColours.at(m.row % kMarkerColours.size());
+        const QColor colour =
+            kMarkerColours.at(static_cast<std::size_t>(rows.at(m.row).sensor) % kMarkerColours.size());
         painter.setPen(QPen(colour.darker(150), 1));
         painter.setBrush(colour);
         painter.drawEllipse(at, 4.5, 4.5);

@@ -20,6 +20,7 @@ class DeviceLocationTable : public QTableWidget {
     explicit DeviceLocationTable(QWidget* parent = nullptr);
     // Commits and closes an open cell editor; no effect when none is open.
     void CommitOpenEditor();
+    bool Editing() const { return state() == QAbstractItemView::EditingState; }
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

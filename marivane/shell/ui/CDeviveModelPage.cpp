@@ -14,6 +14,11 @@
 #include "marivane/shell/DevicePageRules.h"
 #include "platform/Message.h"
 
+// Outside every namespace: the registration function rcc writes is a global one.
+static void RegisterDevicePictures() {
+    Q_INIT_RESOURCE(DevicePictures);
+}
+
 namespace marivane::ui {
 namespace {
 
@@ -24,6 +29,8 @@ QString Tr(const char* chinese) {
 }  // namespace
 
 QString DevicePictureFile(int modelNo) {
+    static const bool registered = (RegisterDevicePictures(), true);
+    (void)registered;
     const QString picture = QString::fromUtf8(DeviceModelOf(modelNo).picture);
     const QString svg = QFileInfo(picture).completeBaseName() + QStringLiteral(".svg");
     const QString program = QCoreApplication::applicationDirPath();

@@ -43,6 +43,7 @@
 #include "marivane/shell/ui/CMainFrame.h"
 #include "marivane/shell/ui/CNavigationApp.h"
 #include "marivane/shell/ui/CProjectOptionDlg.h"
+#include "marivane/shell/ui/CSheet.h"
 #include "marivane/shell/ui/CSoundVelocityDlg.h"
 #include "marivane/shell/ui/CSoundVelocityPage.h"
 #include "marivane/shell/ui/MySplitter.h"
@@ -282,7 +283,7 @@ void MainFrameTest::everyCommandIsEnabledByTheSurveyStateInBothLanguages() {
         QVERIFY(frame_->Action(C::ToggleDataPane)->isChecked());
 
         // A command whose window comes later says so, in the language of the run.
-        frame_->Action(C::DeviceSettings)->trigger();
+        frame_->Action(C::ColourSettings)->trigger();
         ExpectMessages({english ? "This function comes with a later version of Marivane."
                                 : "此功能将在后续版本中提供。"});
         cleanup();
@@ -309,9 +310,9 @@ void MainFrameTest::ctrlShortcutsFollowTheMenuEnabling() {
     ExpectMessages({});
 
     CreateProject("keys");
-    // Idle: the settings open (the coordinate system sheet, closed here with Cancel; the sound velocity
-    // dialog; the others their later-version note), the chart's colours too; recording and stopping do
-    // nothing; Ctrl+Y starts the survey.
+    // Idle: the settings open (the coordinate system and device sheets, closed here with Cancel; the
+    // sound velocity dialog; the others their later-version note), the chart's colours too; recording
+    // and stopping do nothing; Ctrl+Y starts the survey.
     bool coordinateSheetSeen = false;
     QTimer::singleShot(0, this, [&] {
         if (auto* sheet =
@@ -340,8 +341,20 @@ void MainFrameTest::ctrlShortcutsFollowTheMenuEnabling() {
     QCOMPARE(frame_->Panes().Text(1), QStringLiteral("Sound Velocity:1480m/s"));
     frame_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
-    for (const char letter : {'G', 'W'}) press(letter);
-    ExpectMessages({later, later});
+    // Ctrl+G opens the device sheet (closed here with Cancel).
+    bool deviceSheetSeen = false;
+    QTimer::singleShot(0, this, [&] {
+        if (auto* sheet = qobject_cast<marivane::ui::CSheet*>(QApplication::activeModalWidget())) {
+            deviceSheetSeen = true;
+            sheet->CancelButton()->click();
+        }
+    });
+    press('G');
+    QVERIFY(deviceSheetSeen);
+    frame_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+    press('W');
+    ExpectMessages({later});
     // Ctrl+L switches the chart's coverage, with the menu's check mark.
     press('L');
     QVERIFY(frame_->ChartView().Chart().switches.coverage);
