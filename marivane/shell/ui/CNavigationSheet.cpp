@@ -12,7 +12,10 @@
 #include "marivane/messages/UserPrompts.h"
 #include "marivane/shell/AlarmSettings.h"
 #include "marivane/shell/ui/CAlarmSetPage.h"
+#include "marivane/shell/ui/CDeviceLocationPage.h"
+#include "marivane/shell/ui/CDeviveModelPage.h"
 #include "marivane/shell/ui/CNewProjectionDlg.h"
+#include "marivane/shell/ui/CSoundVelocityPage.h"
 #include "platform/Message.h"
 
 namespace marivane::ui {
@@ -71,12 +74,27 @@ CNavigationSheet::CNavigationSheet(const NewProjectWizardStart& start, UserPromp
     coordinatePage_ = new geodesy::ui::CEllipticalSettingPage(stack_);
     coordinatePage_->SetRecord(start.geo);
 
+    modelPage_ = new CDeviveModelPage(stack_);
+    modelPage_->SetDevice(start.device);
+    locationPage_ = new CDeviceLocationPage(stack_);
+    locationPage_->SetDevice(start.device);
+    locationPage_->SetDualHead(start.device.DualHeadOn());
+    connect(modelPage_, &CDeviveModelPage::dualHeadChanged, locationPage_, &CDeviceLocationPage::SetDualHead);
+
     alarmPage_ = new CAlarmSetPage(stack_);
     alarmPage_->SetPage(AlarmPageFor(start.alarm));
 
+    soundPage_ = new CSoundVelocityPage(stack_);
+    soundPage_->SetStartFolder(start.templateFolder);
+    if (prompts != nullptr)
+        soundPage_->SetPrompts(prompts);
+
     pages_[Slot(WizardPage::Project)] = projectPage_;
     pages_[Slot(WizardPage::Coordinates)] = coordinatePage_;
+    pages_[Slot(WizardPage::DeviceModel)] = modelPage_;
+    pages_[Slot(WizardPage::DeviceLocation)] = locationPage_;
     pages_[Slot(WizardPage::Alarm)] = alarmPage_;
+    pages_[Slot(WizardPage::SoundVelocity)] = soundPage_;
     titles_[Slot(WizardPage::Project)] = tr("新建工程");
     titles_[Slot(WizardPage::Coordinates)] = tr("坐标系统设置");
     titles_[Slot(WizardPage::DeviceModel)] = tr("设备型号");
@@ -194,12 +212,21 @@ bool CNavigationSheet::LeaveCurrentPage() {
             return true;
         }
         case WizardPage::DeviceModel:
-        case WizardPage::DeviceLocation:
+            if (!modelPage_->Store(answers_.device))
+                return false;
+            locationPage_->SetDualHead(answers_.device.DualHeadOn());
             return true;
+        case WizardPage::DeviceLocation:
+            return locationPage_->Store(answers_.device);
         case WizardPage::Alarm:
             answers_.alarm = AlarmPageResult(alarmPage_->Page());
             return true;
         case WizardPage::SoundVelocity:
+            if (!soundPage_->Leave())
+                return false;
+            answers_.soundSource = soundPage_->Source();
+            answers_.averageVelocity = soundPage_->AverageVelocity();
+            answers_.profileFile = soundPage_->ProfileFile();
             return true;
     }
     return true;

@@ -29,7 +29,10 @@ class UserPrompts;
 namespace marivane::ui {
 
 class CAlarmSetPage;
+class CDeviceLocationPage;
+class CDeviveModelPage;
 class CNewProjectionDlg;
+class CSoundVelocityPage;
 
 class CNavigationSheet : public QDialog {
     Q_OBJECT
@@ -45,7 +48,10 @@ class CNavigationSheet : public QDialog {
 
     CNewProjectionDlg& ProjectPage() const { return *projectPage_; }
     geodesy::ui::CEllipticalSettingPage& CoordinatePage() const { return *coordinatePage_; }
+    CDeviveModelPage& ModelPage() const { return *modelPage_; }
+    CDeviceLocationPage& LocationPage() const { return *locationPage_; }
     CAlarmSetPage& AlarmPage() const { return *alarmPage_; }
+    CSoundVelocityPage& SoundPage() const { return *soundPage_; }
     QWidget* Page(marivane::WizardPage page) const;
 
     QPushButton* BackButton() const { return back_; }
@@ -75,7 +81,10 @@ class CNavigationSheet : public QDialog {
     std::array<QString, marivane::kWizardPageCount> titles_{};
     CNewProjectionDlg* projectPage_ = nullptr;
     geodesy::ui::CEllipticalSettingPage* coordinatePage_ = nullptr;
+    CDeviveModelPage* modelPage_ = nullptr;
+    CDeviceLocationPage* locationPage_ = nullptr;
     CAlarmSetPage* alarmPage_ = nullptr;
+    CSoundVelocityPage* soundPage_ = nullptr;
     QPushButton* back_ = nullptr;
     QPushButton* next_ = nullptr;
     QPushButton* finish_ = nullptr;

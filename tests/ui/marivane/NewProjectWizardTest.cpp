@@ -7,13 +7,16 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,10 +32,13 @@
 #include "marivane/shell/NewProjectPage.h"
 #include "marivane/shell/ProjectSession.h"
 #include "marivane/shell/ui/CAlarmSetPage.h"
+#include "marivane/shell/ui/CDeviceLocationPage.h"
+#include "marivane/shell/ui/CDeviveModelPage.h"
 #include "marivane/shell/ui/CMainFrame.h"
 #include "marivane/shell/ui/CNavigationSheet.h"
 #include "marivane/shell/ui/CNewProjectionDlg.h"
 #include "marivane/shell/ui/CProjectView.h"
+#include "marivane/shell/ui/CSoundVelocityPage.h"
 #include "marivane/shell/ui/QtUserPrompts.h"
 #include "marivane/shell/ui/StatusBarPanes.h"
 #include "platform/Profile.h"
@@ -40,6 +46,7 @@
 #include "platform/ui/QtMessageSink.h"
 #include "platform/ui/Screenshot.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/CoordinateSettings.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/SimulatorProject.h"
@@ -112,6 +119,7 @@ class NewProjectWizardTest : public QObject {
     void firstPageDefaultsEnablingAndButtons();
     void everyRefusalOfTheFirstPageKeepsIt();
     void copyBranchFromTheDesktop();
+    void settingsBranchFromTheDesktopRecordsASurvey();
     void unattendedRunsAnswerCancelled();
     void everyPageInBothLanguages();
 
@@ -380,6 +388,169 @@ void NewProjectWizardTest::copyBranchFromTheDesktop() {
     (*messages_)->Clear();
     QCOMPARE(Tree(folder), made);
     QCOMPARE(ReadFile(coreProgram / "Marivane.ini"), ReadFile(program_ / "Marivane.ini"));
+}
+
+// acquire records the simulated sonar into the project for a few seconds: the raw file and the track
+// file land in the project's folders, listed in its file list.
+void RecordIntoProject(const fs::path& dir, const fs::path& ngn) {
+#if defined(SONARSIM_PATH) && defined(ACQUIRE_PATH)
+    using namespace std::chrono_literals;
+    using testsupport::Child;
+    const std::vector<std::string> scene = {"--lines",     "1", "--line-length", "200", "--duration", "12",
+                                            "--ping-rate", "5", "--seed",        "7"};
+    std::vector<std::string> serve = {SONARSIM_PATH, "serve",   "--bind", "127.0.0.1",     "--port",
+                                      "0",           "--speed", "1",      "--wait-client", "30"};
+    serve.insert(serve.end(), scene.begin(), scene.end());
+    Child sim(serve, dir, dir / "sim.out", dir / "sim.err");
+    const auto port =
+        testsupport::WaitForMatch(dir / "sim.err", std::regex(R"(listening on [0-9.]+:([0-9]+))"), 10s);
+    QVERIFY2(port.has_value(), ReadFile(dir / "sim.err").c_str());
+    const fs::path program = dir / "acquire-program";
+    fs::create_directories(program);
+    std::ofstream(program / "NetCfg.ini")
+        << "[Net]\nIP=127.0.0.1\nPORT=" << *port << "\nIP_Spare=127.0.0.1\nPORT_Spare=" << *port << "\n";
+    Child run({ACQUIRE_PATH, ngn.string(), "--record", "--seconds", "6"}, program, dir / "acquire.out",
+              dir / "acquire.err");
+    const std::optional<int> status = run.Wait(60s);
+    const std::string out = ReadFile(dir / "acquire.out") + ReadFile(dir / "acquire.err");
+    QVERIFY2(status == 0, out.c_str());
+    const fs::path folder = ngn.parent_path();
+    std::vector<fs::path> raw, track;
+    for (const auto& e : fs::directory_iterator(folder / "Multibeam Files")) raw.push_back(e.path());
+    for (const auto& e : fs::directory_iterator(folder / "Track Line Files")) track.push_back(e.path());
+    QCOMPARE(raw.size(), std::size_t{1});
+    QCOMPARE(track.size(), std::size_t{1});
+    QVERIFY2(fs::file_size(raw[0]) > 10'000, out.c_str());
+    QVERIFY2(fs::file_size(track[0]) > 64, out.c_str());  // header and track points
+    const std::string list = ReadFile(folder / (ngn.stem().string() + ".flst"));
+    QVERIFY2(list.find("Multibeam Files\\=" + raw[0].filename().string()) != std::string::npos, list.c_str());
+    QVERIFY2(list.find("Track Line Files\\=" + track[0].filename().string()) != std::string::npos,
+             list.c_str());
+#else
+    (void)dir;
+    (void)ngn;
+    QSKIP("acquire and the sonar simulator are not built");
+#endif
+}
+
+void NewProjectWizardTest::settingsBranchFromTheDesktopRecordsASurvey() {
+    MakeFrame(true);
+    marivane::ProjectSession& session = survey_->Session();
+    const NewProjectAnswers before = [&] {
+        NewProjectAnswers a;
+        a.geo = session.Geo();
+        a.device = session.Device();
+        a.alarm = session.Alarm();
+        return a;
+    }();
+    QVERIFY(RunNewFromTheMenu([&](CNavigationSheet& sheet) {
+        marivane::ui::CNewProjectionDlg& page = sheet.ProjectPage();
+        Type(page.NameEdit(), QStringLiteral("Sea"));
+        Type(page.LocationEdit(), Q(data_));
+        sheet.NextButton()->click();
+        QCOMPARE(sheet.CurrentPage(), WizardPage::Coordinates);
+        geodesy::ui::CEllipticalSettingPage& coordinates = sheet.CoordinatePage();
+        coordinates.Tabs()->setCurrentIndex(1);
+        QLineEdit* meridian = coordinates.Controls().Edit(geodesy::PageField::CentralMeridian);
+        meridian->setFocus();
+        meridian->selectAll();
+        QTest::keyClick(meridian, Qt::Key_Delete);
+        meridian->home(false);
+        QTest::keyClicks(meridian, QStringLiteral("117000000000E"));
+        sheet.NextButton()->click();
+        // The model page keeps the buttons (Next only).
+        QCOMPARE(sheet.CurrentPage(), WizardPage::DeviceModel);
+        QCOMPARE(sheet.Buttons(), unsigned{marivane::kWizardNext});
+        QVERIFY(!sheet.BackButton()->isEnabled());
+        marivane::ui::CDeviveModelPage& model = sheet.ModelPage();
+        model.ModelList().setCurrentRow(2);
+        model.DualHeadCheck().click();
+        sheet.NextButton()->click();
+        // The installation page: Back and Next, both transducers listed.
+        QCOMPARE(sheet.CurrentPage(), WizardPage::DeviceLocation);
+        QCOMPARE(sheet.Buttons(), unsigned{marivane::kWizardBack | marivane::kWizardNext});
+        QVERIFY(sheet.BackButton()->isEnabled());
+        QTableWidget& table = sheet.LocationPage().Table();
+        QCOMPARE(table.rowCount(), 5);
+        const auto typeCell = [&](int row, int column, const QString& text) {
+            table.setCurrentCell(row, column);
+            table.editItem(table.item(row, column));
+            QLineEdit* editor = nullptr;
+            for (QLineEdit* e : table.viewport()->findChildren<QLineEdit*>()) {
+                if (e->isVisible())
+                    editor = e;
+            }
+            QVERIFY(editor != nullptr);
+            editor->selectAll();
+            QTest::keyClicks(editor, text);
+        };
+        // Nonsense is refused and keeps the page (the editor left open is committed by Next).
+        typeCell(1, 3, QStringLiteral("nan"));
+        sheet.NextButton()->click();
+        QCOMPARE(sheet.CurrentPage(), WizardPage::DeviceLocation);
+        QCOMPARE((*messages_)->TakeTexts().size(), std::size_t{1});
+        QCoreApplication::processEvents();
+        typeCell(1, 3, QStringLiteral("3.25"));  // second transducer, Z
+        QCoreApplication::processEvents();
+        typeCell(2, 1, QStringLiteral("-0.5"));  // GPS, X
+        sheet.NextButton()->click();
+        QCOMPARE(sheet.CurrentPage(), WizardPage::Alarm);
+        QCOMPARE(sheet.Buttons(), unsigned{marivane::kWizardBack | marivane::kWizardNext});
+        sheet.AlarmPage().DeviceDataCheck().click();
+        sheet.AlarmPage().QualityChoice(1).click();
+        sheet.NextButton()->click();
+        QCOMPARE(sheet.CurrentPage(), WizardPage::SoundVelocity);
+        QCOMPARE(sheet.Buttons(), unsigned{marivane::kWizardBack | marivane::kWizardFinish});
+        QVERIFY(sheet.FinishButton()->isVisible() && !sheet.NextButton()->isVisible());
+        marivane::ui::CSoundVelocityPage& sound = sheet.SoundPage();
+        sound.SourceButton(marivane::SoundVelocitySource::AverageVelocity).click();
+        Type(sound.VelocityEdit(), QStringLiteral("1512.5"));
+        sheet.FinishButton()->click();
+    }));
+    ExpectMessages({"Create the project successfully!"});
+
+    const fs::path folder = data_ / "Sea";
+    const fs::path ngn = folder / "Sea.ngn";
+    QCOMPARE(session.Project().projectFile, ngn);
+    QCOMPARE(frame_->windowTitle(), Q(ngn));
+    QCOMPARE(std::string(session.Geo().CentralMeridian), std::string("117000000000E"));
+    QCOMPARE(session.Alarm().deviceDataAlarm, 0);
+    QCOMPARE(session.Alarm().gnssQualityThreshold, 2);
+    QCoreApplication::processEvents();
+    auto* view = frame_->findChild<marivane::ui::CProjectView*>();
+    QVERIFY(view != nullptr);
+    QCOMPARE(view->Tree().topLevelItemCount(), 1);
+    QVERIFY(view->Tree().topLevelItem(0)->text(0).contains(QStringLiteral("Sea")));
+    QCOMPARE(view->Tree().topLevelItem(0)->childCount(), 6);
+    QCOMPARE(frame_->Panes().Text(1), QStringLiteral("Sound Velocity: 1512.50 m/s"));
+    QCOMPARE(session.Device().modelNo, 2);
+    QVERIFY(session.Device().DualHeadOn());
+
+    // The same answers to the core flow give the same project, byte for byte.
+    NewProjectAnswers answers = before;
+    answers.name = "Sea";
+    answers.location = data_.string();
+    testsupport::SetGeoText(answers.geo.CentralMeridian, "117000000000E");
+    answers.alarm = marivane::AlarmPageResult({false, true, 1});
+    answers.device.modelNo = 2;
+    answers.device.dualHead = 1;
+    answers.device.transducer2[2] = 3.25;
+    answers.device.gnss[0] = -0.5;
+    answers.soundSource = marivane::SoundVelocitySource::AverageVelocity;
+    answers.averageVelocity = 1512.5;
+    const auto made = Tree(folder);
+    fs::rename(folder, data_ / "Sea.wizard");
+    const fs::path coreProgram = folder_->Path() / "core-program";
+    fs::create_directories(coreProgram);
+    QVERIFY(CoreNewProject(coreProgram, answers));
+    (*messages_)->Clear();
+    QCOMPARE(Tree(folder), made);
+    QCOMPARE(ReadFile(coreProgram / "Marivane.ini"), ReadFile(program_ / "Marivane.ini"));
+
+    // The wizard's project records a survey.
+    fs::remove_all(folder);
+    fs::rename(data_ / "Sea.wizard", folder);
+    RecordIntoProject(folder_->Path(), ngn);
 }
 
 void NewProjectWizardTest::unattendedRunsAnswerCancelled() {
