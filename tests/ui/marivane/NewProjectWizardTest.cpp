@@ -563,6 +563,7 @@ void NewProjectWizardTest::everyPageInBothLanguages() {
     const char* names[] = {"project",        "coordinates", "devicemodel",
                            "devicelocation", "alarm",       "soundvelocity"};
     for (const bool english : {false, true}) {
+        platform::SetMessageLanguageEnglish(english);  // the pages' texts kept outside Qt follow it
         if (english) {
             QString why;
             QVERIFY2(platform::ui::InstallLanguageLibrary(QStringLiteral("MarivaneMultiLang"), &why),
