@@ -233,9 +233,9 @@ bool CNavigationSheet::LeaveCurrentPage() {
 }
 
 void CNavigationSheet::OnNext() {
-    if (!next_->isEnabled() || !next_->isVisible())
+    if (!next_->isEnabled() || next_->isHidden())
         return;
-    const int index = stack_->currentIndex() < 0 ? 0 : static_cast<int>(CurrentPage());
+    const int index = static_cast<int>(CurrentPage());
     if (!LeaveCurrentPage())
         return;
     const int next = NextIndex(index);
@@ -252,7 +252,7 @@ void CNavigationSheet::OnBack() {
 }
 
 void CNavigationSheet::OnFinish() {
-    if (!finish_->isVisible())
+    if (finish_->isHidden())
         return;
     if (!LeaveCurrentPage())
         return;
