@@ -118,6 +118,7 @@ class NewProjectWizardTest : public QObject {
 
     void firstPageDefaultsEnablingAndButtons();
     void everyRefusalOfTheFirstPageKeepsIt();
+    void backWalksThePagesWithTheirButtons();
     void copyBranchFromTheDesktop();
     void settingsBranchFromTheDesktopRecordsASurvey();
     void unattendedRunsAnswerCancelled();
@@ -316,6 +317,54 @@ void NewProjectWizardTest::everyRefusalOfTheFirstPageKeepsIt() {
     sheet.NextButton()->click();
     QCOMPARE(sheet.CurrentPage(), WizardPage::Coordinates);
     QVERIFY(fs::is_directory(*start.dataFolder));
+    ExpectMessages({});
+}
+
+// Forward to the last page and back to the first: the coordinate system and model pages keep the
+// buttons they find (Next alone on the way forward, Back and Next on the way back); values typed on
+// a page survive leaving it; copy project switched on after coming back finishes from the first page
+// with the copy answers.
+void NewProjectWizardTest::backWalksThePagesWithTheirButtons() {
+    CNavigationSheet sheet(Start(), nullptr);
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    using marivane::kWizardBack;
+    using marivane::kWizardFinish;
+    using marivane::kWizardNext;
+    const std::vector<std::pair<WizardPage, unsigned>> forward = {
+        {WizardPage::Coordinates, kWizardNext},
+        {WizardPage::DeviceModel, kWizardNext},
+        {WizardPage::DeviceLocation, kWizardBack | kWizardNext},
+        {WizardPage::Alarm, kWizardBack | kWizardNext},
+        {WizardPage::SoundVelocity, kWizardBack | kWizardFinish}};
+    for (const auto& [page, buttons] : forward) {
+        sheet.NextButton()->click();
+        QCOMPARE(sheet.CurrentPage(), page);
+        QCOMPARE(sheet.Buttons(), buttons);
+    }
+    sheet.AlarmPage().GnssQualityCheck().click();
+    const std::vector<std::pair<WizardPage, unsigned>> back = {
+        {WizardPage::Alarm, kWizardBack | kWizardNext},
+        {WizardPage::DeviceLocation, kWizardBack | kWizardNext},
+        {WizardPage::DeviceModel, kWizardBack | kWizardNext},
+        {WizardPage::Coordinates, kWizardBack | kWizardNext},
+        {WizardPage::Project, kWizardNext}};
+    for (const auto& [page, buttons] : back) {
+        sheet.BackButton()->click();
+        QCOMPARE(sheet.CurrentPage(), page);
+        QCOMPARE(sheet.Buttons(), buttons);
+    }
+    QVERIFY(!sheet.BackButton()->isEnabled());
+    QVERIFY(!sheet.AlarmPage().GnssQualityCheck().isChecked());
+
+    sheet.ProjectPage().CopyProjectCheck().click();
+    Type(sheet.ProjectPage().TemplateEdit(), Q(data_ / "T" / "T.ngn"));
+    sheet.FinishButton()->click();
+    QVERIFY(!sheet.isVisible());
+    QVERIFY(sheet.Result().has_value());
+    QVERIFY(sheet.Result()->copyProject);
+    QCOMPARE(sheet.Result()->templateProject, data_ / "T" / "T.ngn");
+    QCOMPARE(sheet.Result()->name, std::string("20240301_140509"));
     ExpectMessages({});
 }
 
