@@ -11,6 +11,7 @@
 #include "platform/Message.h"
 #include "platform/SettingRange.h"
 #include "quillfen/HsxWriter.h"
+#include "quillfen/PrjFile.h"
 #include "quillfen/RawReader.h"
 #include "quillfen/XtfWriter.h"
 
@@ -56,11 +57,6 @@ int Percent(std::size_t done, std::size_t total) {
 
 std::string_view OutputExtension(int outputType) {
     return outputType == kOutputHsx ? ".HSX" : ".xtf";
-}
-
-std::string RetypedTargetName(const std::string& name, int outputType) {
-    const std::string base = name.size() > 4 ? name.substr(0, name.size() - 4) : name;
-    return base + std::string(OutputExtension(outputType));
 }
 
 std::string TargetNameForSource(const std::filesystem::path& file, int outputType) {
@@ -139,6 +135,10 @@ FileOutcome BatchDriver::ConvertUnguarded(const BatchRequest& request, const std
         return out;
     }
 
+    if (Cancelled()) {
+        out.cancelled = true;
+        return out;
+    }
     RawDataReader reader;
     ReaderOptions options;
     options.resetCoordinateSystem = request.resetCoordinateSystem;
@@ -177,6 +177,12 @@ FileOutcome BatchDriver::ConvertUnguarded(const BatchRequest& request, const std
         return out;
     }
 
+    if (Cancelled()) {
+        out.cancelled = true;
+        return out;
+    }
+    ConversionSettings settings = request.conversion;
+    settings.stop = &cancel_;
     int shown = -1;  // the percentage last passed on
     const PingProgress pingProgress = [&](std::size_t done, std::size_t total) {
         const int percent = Percent(done, total);
@@ -185,9 +191,14 @@ FileOutcome BatchDriver::ConvertUnguarded(const BatchRequest& request, const std
             progress(false, percent);
         }
     };
-    const WriteOutcome written = xtf ? WriteXtf(reader, target, request.outputType == kOutputXtf1 ? 1 : 2,
-                                                request.conversion, pingProgress)
-                                     : WriteHsx(reader, target, request.conversion, pingProgress);
+    const WriteOutcome written =
+        xtf ? WriteXtf(reader, target, request.outputType == kOutputXtf1 ? 1 : 2, settings, pingProgress)
+            : WriteHsx(reader, target, settings, pingProgress);
+    if (Cancelled()) {
+        DiscardOutputs(written.outputs);
+        out.cancelled = true;
+        return out;
+    }
     if (!written.Ok()) {
         out.reason = written.error;
         return out;
@@ -195,6 +206,20 @@ FileOutcome BatchDriver::ConvertUnguarded(const BatchRequest& request, const std
     out.result = written.files;
     pending = written.outputs;
     for (const PendingOutput& p : pending) out.produced.push_back(p.final.filename().string());
+    // Each output's coordinate reference file goes and stays with it, but is not one of the files
+    // produced (the list file names outputs only).
+    const PrjOutcome prj =
+        AddPrjFiles(reader.Coordinates(), written.outputs, pending, source.filename().string());
+    if (!prj.written) {
+        DiscardOutputs(pending);
+        pending.clear();
+        out.result = 0;
+        out.produced.clear();
+        out.reason = prj.error;
+        return out;
+    }
+    if (!prj.warning.Empty())
+        out.warning = out.warning.Empty() ? prj.warning : platform::Joined(out.warning, prj.warning);
     return out;
 }
 
@@ -233,6 +258,11 @@ BatchReport BatchDriver::Single(const BatchRequest& request) {
     };
     FileOutcome outcome =
         ConvertFile(request, request.dataFile, request.targetFolder / request.targetName, pending, progress);
+    if (outcome.cancelled) {
+        report.cancelled = true;
+        report.files.push_back(std::move(outcome));
+        return report;
+    }
     if (outcome.result >= 1) {
         std::string error;
         if (!CommitOutputs(pending, error)) {
@@ -342,6 +372,12 @@ BatchReport BatchDriver::Folder(const BatchRequest& request) {
             slot = std::move(slots[i]);
         }
         FileOutcome& outcome = *slot.outcome;
+        if (outcome.cancelled) {
+            report.cancelled = true;
+            report.files.push_back(std::move(outcome));
+            stop.store(true);
+            break;
+        }
         if (outcome.result >= 1) {
             std::string error;
             if (!CommitOutputs(slot.pending, error)) {
@@ -371,7 +407,7 @@ BatchReport BatchDriver::Folder(const BatchRequest& request) {
         report.files.push_back(std::move(outcome));
     }
     for (std::thread& w : workers) w.join();
-    // Files converted beyond a dual-head stop are thrown away unseen.
+    // Files converted beyond a dual-head stop or a cancelled file are thrown away unseen.
     for (Slot& s : slots) DiscardOutputs(s.pending);
 
     list.Write(listText);
@@ -383,6 +419,8 @@ BatchReport BatchDriver::Folder(const BatchRequest& request) {
                                  listPath.string() + (listError.empty() ? "" : ": " + listError)),
              platform::kBoxError);
 
+    if (report.cancelled)
+        return report;
     if (report.stoppedOnDualHead) {
         Show(msg::kDualHeadXtf, platform::kBoxError);
         return report;

@@ -8,6 +8,7 @@
 // folder mode only in the order of the files, so that several files may be converted at once (jobs)
 // with outputs, list file and messages exactly those of a run one file after another.
 
+#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -43,9 +44,7 @@ struct BatchRequest {
 // Extension of the outputs of a type: ".HSX" or ".xtf".
 std::string_view OutputExtension(int outputType);
 
-// Names the form offers. A target name whose type changes: its last four characters replaced by the
-// new extension (a name of four characters or fewer gets the extension added).
-std::string RetypedTargetName(const std::string& name, int outputType);
+// Names the form offers (a retyped target name: ConversionForm's RetypedName).
 // The target name of a chosen raw data file: its name without extension, and the type's extension.
 std::string TargetNameForSource(const std::filesystem::path& file, int outputType);
 // The list file of a chosen folder: the folder's last name and ".log".
@@ -66,6 +65,7 @@ struct FileOutcome {
     std::vector<std::string> produced;  // names of the files written, in order
     platform::BilingualText reason;     // why it failed
     platform::BilingualText warning;    // converted, but with something to say
+    bool cancelled = false;             // stopped by Cancel: nothing of it was kept
 };
 
 struct BatchReport {
@@ -74,6 +74,9 @@ struct BatchReport {
     bool stoppedOnDualHead = false;
     std::vector<FileOutcome> files;  // in order; after a dual-head stop only up to that file
     bool listWritten = false;
+    // Cancel stopped the run: the files before the first cancelled one are kept and listed, nothing
+    // after it; no summary was shown.
+    bool cancelled = false;
 
     bool AllConverted() const;
 };
@@ -88,6 +91,11 @@ class BatchDriver {
     std::function<void(const platform::BilingualText&, unsigned boxType)> show;
 
     BatchReport Convert(const BatchRequest& request);
+
+    // From any thread, while Convert runs or before: the file at work stops at its next record and
+    // its outputs are removed, and no further file is begun. A cancelled driver converts nothing more.
+    void Cancel() { cancel_.store(true); }
+    bool Cancelled() const { return cancel_.load(); }
 
     // One file, not committed: what the folder and single runs do per file.
     FileOutcome ConvertFile(const BatchRequest& request, const std::filesystem::path& source,
@@ -104,6 +112,8 @@ class BatchDriver {
     void Show(const platform::BilingualText& text, unsigned boxType) const;
     BatchReport Single(const BatchRequest& request);
     BatchReport Folder(const BatchRequest& request);
+
+    std::atomic<bool> cancel_{false};
 };
 
 }  // namespace quillfen

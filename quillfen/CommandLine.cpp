@@ -44,8 +44,12 @@ class StreamPresenter final : public platform::MessagePresenter {
 }  // namespace
 
 std::string UsageText() {
-    return R"(usage: quillfen [0|1] --convert SOURCE --type hsx|xtf1|xtf2 [options]
+    return R"(usage: quillfen [0|1]
+       quillfen [0|1] --screenshot FILE.png
+       quillfen [0|1] --convert SOURCE --type hsx|xtf1|xtf2 [options]
        quillfen --help
+Without --convert the conversion dialog opens (with --screenshot: its picture is saved to FILE.png
+and the program ends). With --convert the program runs without a user interface:
 Converts raw data files (.mbm) to HSX text files or to XTF files (flavour 1 or 2), applying the
 coordinate system of each file (or, with --reset-cs, the converter's own). SOURCE is one .mbm file
 (single-file mode) or a folder, whose *.mbm files are all converted (folder mode), with a list of the

@@ -4,6 +4,8 @@
 //
 //   quillfen [0|1] --convert SOURCE --type hsx|xtf1|xtf2 [options]
 //
+// (Without --convert the program opens its dialog; see quillfen/ui/CQuillfenApp.)
+//
 // Exit status: 0 every file converted, 1 anything failed, 2 bad usage.
 
 #include <ostream>

@@ -58,6 +58,10 @@ class HsxRun {
         const std::size_t pingCount = reader_.Pings().size();
         int splits = 0;
         for (;;) {
+            if (settings_.Stopped()) {
+                out.error = msg::kCancelled;
+                return Failed(out);
+            }
             const int list = reader_.NextRecordInTime(cursor);
             if (list == kNoRecord)
                 break;

@@ -61,6 +61,7 @@ const platform::BilingualText kSplitNoteSuffix{
     "spans time 0, is converted into multiple HSX files, and the file name suffixed with _NewDay!"};
 const platform::BilingualText kInit{"初始化中...", "Init ..."};
 const platform::BilingualText kStopped{"转换未启动", "Stop"};
+const platform::BilingualText kCancelled{"转换已取消", "The conversion was cancelled"};
 
 }  // namespace msg
 }  // namespace quillfen

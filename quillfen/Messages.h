@@ -44,6 +44,7 @@ extern const platform::BilingualText kSplitNotePrefix;
 extern const platform::BilingualText kSplitNoteSuffix;
 extern const platform::BilingualText kInit;
 extern const platform::BilingualText kStopped;
+extern const platform::BilingualText kCancelled;
 
 }  // namespace msg
 }  // namespace quillfen

@@ -193,6 +193,8 @@ bool CommitOutputs(const std::vector<PendingOutput>& outputs, std::string& error
             error = outputs[i].final.string() + ": " + ec.message();
             DiscardOutputs(
                 std::vector<PendingOutput>(outputs.begin() + static_cast<std::ptrdiff_t>(i), outputs.end()));
+            // A failed run leaves none of its files, not even those already in place.
+            for (std::size_t k = 0; k < i; ++k) std::filesystem::remove(outputs[k].final, ec);
             return false;
         }
     }

@@ -96,7 +96,7 @@ class OutputFile {
 };
 
 // Renames every pending file to its final name, in order. False (with `error`) at the first that
-// fails; the ones after it are removed.
+// fails; the ones after it are removed, and so are the ones already renamed.
 bool CommitOutputs(const std::vector<PendingOutput>& outputs, std::string& error);
 // Removes the temporary files.
 void DiscardOutputs(const std::vector<PendingOutput>& outputs);

@@ -3,6 +3,7 @@
 // refraction correction of its beam angles, the names of the files continued after midnight and the
 // outcome of a run.
 
+#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -22,6 +23,10 @@ struct ConversionSettings {
     bool rtkTideFree = false;
     bool resetAntennaHeight = false;  // use antennaHeight instead of the installation's
     double antennaHeight = 0.0;       // m, positive above the water
+    // When set and raised, a run ends at its next record, removes what it wrote and fails.
+    const std::atomic<bool>* stop = nullptr;
+
+    bool Stopped() const { return stop != nullptr && stop->load(std::memory_order_relaxed); }
 };
 
 // The sound velocity a ping is converted with: the surface value when that option is on; else, when

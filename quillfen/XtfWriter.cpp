@@ -46,6 +46,11 @@ class XtfRun {
             XtfFormatter(reader_, flavour_, settings_).FileHeader(header.data(), file.path);
             output.WriteAt(0, header.data(), header.size());
             WriteParts(file, output);
+            if (settings_.Stopped()) {
+                output.Abandon();
+                out.error = msg::kCancelled;
+                return Failed(out);
+            }
             PendingOutput done;
             if (!output.Close(done)) {
                 out.error =
@@ -162,7 +167,7 @@ class XtfRun {
         std::size_t fill = 0;
         std::uint64_t offset = part.offset;
         RecordCursor cursor = part.start;
-        for (std::size_t r = 0; r < part.records && !output.Failed(); ++r) {
+        for (std::size_t r = 0; r < part.records && !output.Failed() && !settings_.Stopped(); ++r) {
             const int list = reader_.PeekNextRecord(cursor);
             const std::size_t size = formatter.SizeOf(list);
             if (fill + size > buffer.size()) {

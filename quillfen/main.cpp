@@ -1,5 +1,5 @@
-// quillfen: converts raw data files to HSX and XTF files. For now the program runs its command-line
-// mode; `quillfen --help` describes it.
+// quillfen without the user interface (a build without Qt): the command-line mode only;
+// `quillfen --help` describes it.
 
 #include <iostream>
 #include <string>

@@ -1,5 +1,8 @@
 #include "marivane/grid/ColourEditor.h"
 
+#include <charconv>
+#include <cmath>
+#include <string>
 #include <utility>
 
 #include "marivane/grid/ColourFile.h"
@@ -14,7 +17,67 @@ bool ProjectFileExists(const std::filesystem::path& path) {
     return std::filesystem::is_regular_file(path, ec);
 }
 
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
 }  // namespace
+
+std::optional<double> ParseFiniteDecimal(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    bool digits = false, point = false;
+    for (std::size_t k = i; k < text.size(); ++k) {
+        const char c = text[k];
+        if (c >= '0' && c <= '9') {
+            digits = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digits)
+        return std::nullopt;
+    // from_chars takes no '+'; the digits alone are converted and the sign applied after.
+    const std::string_view body = text.substr(text[0] == '+' || text[0] == '-' ? 1 : 0);
+    double value = 0.0;
+    const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value);
+    if (ec != std::errc() || end != body.data() + body.size() || !std::isfinite(value))
+        return std::nullopt;
+    return text[0] == '-' ? -value : value;
+}
+
+platform::BilingualText BandLayoutMessage(BandLayoutProblem problem) {
+    switch (problem) {
+        case BandLayoutProblem::None:
+            return {};
+        case BandLayoutProblem::NotANumber:
+            return {"最小值、最大值、步长和微调值必须是十进制数！数值未改变。",
+                    "The minimum, the maximum, the step and the fine adjustment must be decimal numbers! "
+                    "The values were not changed."};
+        case BandLayoutProblem::StepNotPositive:
+            return {"步长必须大于0！数值未改变。",
+                    "The step must be greater than 0! The values were not changed."};
+        case BandLayoutProblem::MaxNotAboveMin:
+            return {"最大值必须大于最小值！数值未改变。",
+                    "The maximum depth must be greater than the minimum depth! The values were not changed."};
+        case BandLayoutProblem::TooManyBands:
+            return {"色带超过1024个，请加大步长！数值未改变。",
+                    "More than 1024 colour bands: choose a larger step! The values were not changed."};
+    }
+    return {};
+}
+
+bool ShowBandLayoutProblem(BandLayoutProblem problem) {
+    if (problem == BandLayoutProblem::None)
+        return true;
+    platform::ShowBilingualMessage(BandLayoutMessage(problem), platform::kBoxWarning);
+    return false;
+}
 
 ColourEditor::ColourEditor(DepthColourTable& table, const BandSettings& copy)
     : table_(table), values_(CheckBandLayout(copy) == BandLayoutProblem::None ? copy : table.Settings()) {
@@ -47,15 +110,23 @@ void ColourEditor::SetKeyColour(std::size_t index, platform::ColourRef colour) {
 
 BandLayoutProblem ColourEditor::Apply(std::string_view minText, std::string_view maxText,
                                       std::string_view stepText) {
+    const auto minDepth = ParseFiniteDecimal(minText);
+    const auto maxDepth = ParseFiniteDecimal(maxText);
+    const auto step = ParseFiniteDecimal(stepText);
+    if (!minDepth || !maxDepth || !step)
+        return BandLayoutProblem::NotANumber;
     BandSettings values = values_;
-    values.minDepth = platform::LeadingDouble(minText);
-    values.maxDepth = platform::LeadingDouble(maxText);
-    values.step = platform::LeadingDouble(stepText);
+    values.minDepth = *minDepth;
+    values.maxDepth = *maxDepth;
+    values.step = *step;
     return Take(values);
 }
 
 BandLayoutProblem ColourEditor::FineUp(std::string_view fineText) {
-    fine_ = platform::LeadingDouble(fineText);
+    const auto fine = ParseFiniteDecimal(fineText);
+    if (!fine)
+        return BandLayoutProblem::NotANumber;
+    fine_ = *fine;
     BandSettings values = values_;
     values.minDepth += fine_;
     values.maxDepth += fine_;
@@ -65,7 +136,10 @@ BandLayoutProblem ColourEditor::FineUp(std::string_view fineText) {
 BandLayoutProblem ColourEditor::FineDown(std::string_view fineText) {
     if (!(values_.minDepth > 0.0))
         return BandLayoutProblem::None;
-    fine_ = platform::LeadingDouble(fineText);
+    const auto fine = ParseFiniteDecimal(fineText);
+    if (!fine)
+        return BandLayoutProblem::NotANumber;
+    fine_ = *fine;
     BandSettings values = values_;
     if (fine_ < values.minDepth) {
         values.minDepth -= fine_;

@@ -4,17 +4,19 @@
 // It opens on the colour settings dialog's copy of the values and hands its values back on OK. The
 // legend it changes is the program-wide one of the colour table.
 //
-// Layouts are checked wherever values change: a step that is not a positive number, a maximum below
-// the minimum, or more than kMaxBandCount bands are refused and change nothing; the refusal is
-// returned so that the dialog can say so.
+// Layouts are checked wherever values change: a field that is not a finite decimal number, a step
+// that is not positive, a maximum not above the minimum, or more than kMaxBandCount bands are refused
+// and change nothing; the refusal is returned, and ShowBandLayoutProblem says it aloud.
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "marivane/grid/ColourTable.h"
+#include "platform/BilingualText.h"
 
 namespace marivane {
 
@@ -35,11 +37,13 @@ class ColourEditor {
     // A key colour chosen in the colour dialog (index 0 … 4); the entry list is regenerated.
     void SetKeyColour(std::size_t index, platform::ColourRef colour);
 
-    // "应用": the three edits read as leading numbers become minimum, maximum and step and the entry
-    // list is regenerated.
+    // "应用": the three edits become minimum, maximum and step and the entry list is regenerated. Each
+    // edit must hold a finite decimal number ("12", "-0.5", ".25"; blanks around it allowed), else
+    // NotANumber.
     BandLayoutProblem Apply(std::string_view minText, std::string_view maxText, std::string_view stepText);
 
-    // "＋": minimum and maximum go up by the fine value read from `fineText`; the list is regenerated.
+    // "＋": minimum and maximum go up by the fine value read from `fineText` (a finite decimal number,
+    // else NotANumber); the list is regenerated.
     BandLayoutProblem FineUp(std::string_view fineText);
     // "－": only while the minimum is above 0. With f below the minimum both go down by f and the list
     // is regenerated; otherwise the maximum goes down by the minimum, the minimum becomes 0 and the
@@ -82,6 +86,16 @@ class ColourEditor {
     double fine_ = 0.0;
     std::array<std::string, 3> depthTexts_;
 };
+
+// A finite decimal number: optional blanks, an optional sign, digits with at most one decimal point,
+// optional blanks; nothing for anything else (exponents, "nan", "inf", empty text, trailing letters).
+std::optional<double> ParseFiniteDecimal(std::string_view text);
+
+// The message that says why a layout was refused and that the values stayed as they were (empty for
+// BandLayoutProblem::None).
+platform::BilingualText BandLayoutMessage(BandLayoutProblem problem);
+// Shows BandLayoutMessage as a warning unless the problem is None; true when nothing was refused.
+bool ShowBandLayoutProblem(BandLayoutProblem problem);
 
 inline constexpr const char* kColourFileDamagedEn = "Pexa Color Files have been destroyed!";
 inline constexpr const char* kColourFileDamagedZh = "颜色文件损害!";

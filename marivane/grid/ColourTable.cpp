@@ -63,8 +63,8 @@ BandLayoutProblem CheckBandLayout(double minDepth, double maxDepth, double step)
         return BandLayoutProblem::NotANumber;
     if (!(step > 0.0))
         return BandLayoutProblem::StepNotPositive;
-    if (maxDepth < minDepth)
-        return BandLayoutProblem::MaxBelowMin;
+    if (!(maxDepth > minDepth))
+        return BandLayoutProblem::MaxNotAboveMin;
     // Compared as doubles: the quotient may be far beyond any integer (or infinite).
     const double quotient = (maxDepth - minDepth) / step;
     if (!(std::trunc(quotient) + 2.0 <= kMaxBandCount))

@@ -7,7 +7,7 @@
 // D1; n = whole part of (D1 − D0) / step, plus 2.
 //
 // Every layout that is made current or generated is checked first: a step that is not a positive
-// number, a maximum below the minimum, or more than kMaxBandCount bands are refused and change
+// number, a maximum not above the minimum, or more than kMaxBandCount bands are refused and change
 // nothing, so the band colour list is never empty and never absurdly long.
 
 #include <array>
@@ -39,7 +39,7 @@ enum class BandLayoutProblem {
     None,
     NotANumber,       // a depth or the step is NaN or infinite
     StepNotPositive,  // step <= 0
-    MaxBelowMin,      // D1 < D0
+    MaxNotAboveMin,   // D1 <= D0
     TooManyBands,     // more than kMaxBandCount bands
 };
 

@@ -38,6 +38,8 @@ class GridPlugin final : public GridUpdater {
     bool ClearData(LoadedFile& matrix) override;
 
     const DepthColourTable& Colours() const { return colours_; }
+    // For the colour settings command, which changes the table and then recolours the grids.
+    DepthColourTable& Colours() { return colours_; }
 
   private:
     LoadedMatrix* Find(const std::filesystem::path& path);

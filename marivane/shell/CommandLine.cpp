@@ -123,6 +123,10 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!IsFileWith(value, ".png"))
                 return Refused("--screenshot needs a picture file (FILE.png)");
             out.screenshot = value;
+        } else if (name == "--dialog-screenshots") {
+            if (value.empty())
+                return Refused("--dialog-screenshots needs a folder for the pictures");
+            out.dialogScreenshots = value;
         } else if (name == "--state-log") {
             if (value.empty())
                 return Refused("--state-log needs a file");
@@ -176,6 +180,10 @@ std::string UsageText(const std::string& program) {
            "  --exit-after SECONDS   from the project's load: stop recording and the survey, then close\n"
            "                         with status 0 (implies --batch)\n"
            "  --screenshot FILE.png  save the main window's picture just before it closes\n"
+           "  --dialog-screenshots FOLDER\n"
+           "                         on a scripted stop, once the survey has stopped: open the display,\n"
+           "                         alarm, coordinate system and about dialogs in turn and save each\n"
+           "                         one's picture in FOLDER (NAME_en.png or NAME_zh.png)\n"
            "  --minimized            start with the main window minimised\n"
            "  --rotation DEGREES     turn the chart clockwise by this much (0 to below 360) once the\n"
            "                         project is loaded; the heading-up track mode turns it its own way\n"

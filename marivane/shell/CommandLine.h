@@ -11,6 +11,10 @@
 //                        and starting one silently would hide a mistake in the script)
 //   --exit-after SECONDS counted from the project's load: stop recording, stop the survey, close
 //   --screenshot FILE.png save the main window's picture just before it closes
+//   --dialog-screenshots FOLDER  on a scripted stop (--exit-after, a termination signal), after the
+//                        survey has stopped: open the display settings, alarm settings, coordinate
+//                        system and about dialogs one after another and save each one's picture in
+//                        FOLDER as NAME_en.png or NAME_zh.png, then close it unchanged
 //   --minimized          start with the main window minimised
 //   --rotation DEGREES   turn the chart clockwise by this much once the project is loaded (0 ≤ d < 360)
 //   --state-log FILE     append one JSON line a second and at every change of state or line
@@ -54,6 +58,7 @@ struct CommandLine {
     bool record = false;
     std::optional<double> exitAfterSeconds;
     std::optional<std::string> screenshot;
+    std::optional<std::string> dialogScreenshots;  // a folder
     bool minimized = false;
     std::optional<double> rotationDegrees;
     std::optional<std::string> stateLog;

@@ -53,17 +53,62 @@ TEST_F(ColourEditorTest, ApplyTakesTheThreeEditsOrRefusesThemWhole) {
         const char *min, *max, *step;
         BandLayoutProblem problem;
     };
+    const std::string huge(400, '9');
     const Case refused[] = {
         {"1", "70", "0", BandLayoutProblem::StepNotPositive},
         {"1", "70", "-1", BandLayoutProblem::StepNotPositive},
-        {"1", "70", "step", BandLayoutProblem::StepNotPositive},  // no number reads as 0
-        {"70", "1", "1", BandLayoutProblem::MaxBelowMin},
+        {"1", "70", "step", BandLayoutProblem::NotANumber},
+        {"1", "70", "", BandLayoutProblem::NotANumber},
+        {"1", "70", "1x", BandLayoutProblem::NotANumber},   // not read as its leading 1
+        {"abc", "70", "1", BandLayoutProblem::NotANumber},  // not read as 0
+        {"1", "1e3", "1", BandLayoutProblem::NotANumber},
+        {"1", "inf", "1", BandLayoutProblem::NotANumber},
+        {"nan", "70", "1", BandLayoutProblem::NotANumber},
+        {"1", huge.c_str(), "1", BandLayoutProblem::NotANumber},  // 1e400: not finite
+        {"70", "1", "1", BandLayoutProblem::MaxNotAboveMin},
+        {"5", "5", "1", BandLayoutProblem::MaxNotAboveMin},
         {"1", "70", "0.001", BandLayoutProblem::TooManyBands},
     };
     for (const Case& c : refused) {
-        EXPECT_EQ(editor.Apply(c.min, c.max, c.step), c.problem) << c.step;
+        EXPECT_EQ(editor.Apply(c.min, c.max, c.step), c.problem) << c.min << " " << c.max << " " << c.step;
         EXPECT_EQ(editor.Values().maxDepth, 3.0);
         EXPECT_EQ(editor.Entries().size(), 5u);
+    }
+}
+
+TEST(ColourEditorFields, OnlyFiniteDecimalNumbersAreTaken) {
+    const struct {
+        const char* text;
+        double value;
+    } taken[] = {{"12", 12.0}, {" -0.5 ", -0.5}, {".25", 0.25}, {"+3.", 3.0}, {"0070.10", 70.1}};
+    for (const auto& c : taken) EXPECT_EQ(marivane::ParseFiniteDecimal(c.text), c.value) << c.text;
+    for (const char* text : {"", " ", "-", ".", "1.2.3", "1e2", "0x10", "nan", "inf", "1,5", "- 1", "12a"})
+        EXPECT_FALSE(marivane::ParseFiniteDecimal(text).has_value()) << text;
+}
+
+TEST_F(ColourEditorTest, EveryRefusalIsSaidAloudOnce) {
+    EXPECT_TRUE(marivane::ShowBandLayoutProblem(BandLayoutProblem::None));
+    EXPECT_TRUE(messages_->Shown().empty());
+    const struct {
+        BandLayoutProblem problem;
+        const char* english;
+    } cases[] = {
+        {BandLayoutProblem::NotANumber,
+         "The minimum, the maximum, the step and the fine adjustment must be decimal numbers! The values "
+         "were not changed."},
+        {BandLayoutProblem::StepNotPositive, "The step must be greater than 0! The values were not changed."},
+        {BandLayoutProblem::MaxNotAboveMin,
+         "The maximum depth must be greater than the minimum depth! The values were not changed."},
+        {BandLayoutProblem::TooManyBands,
+         "More than 1024 colour bands: choose a larger step! The values were not changed."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(marivane::ShowBandLayoutProblem(c.problem));
+        ASSERT_EQ(messages_->Size(), 1u);
+        EXPECT_EQ(messages_->Shown()[0].text, c.english);
+        EXPECT_EQ(messages_->Shown()[0].boxType, platform::kBoxWarning);
+        EXPECT_FALSE(marivane::BandLayoutMessage(c.problem).chinese.empty());
+        messages_->Clear();
     }
 }
 
@@ -89,6 +134,14 @@ TEST_F(ColourEditorTest, FineAdjustmentMovesBothDepths) {
     EXPECT_EQ(editor.FineDown("0.5"), BandLayoutProblem::None);
     EXPECT_EQ(editor.Values().minDepth, 2.0);
     EXPECT_EQ(editor.Entries().front().label, "<2.00");
+    EXPECT_EQ(editor.FineValue(), 0.5);
+
+    // A fine value that is not a decimal number moves nothing (it is not read as 0 or as its digits).
+    for (const char* text : {"abc", "1e1", ""}) {
+        EXPECT_EQ(editor.FineUp(text), BandLayoutProblem::NotANumber) << text;
+        EXPECT_EQ(editor.FineDown(text), BandLayoutProblem::NotANumber) << text;
+    }
+    EXPECT_EQ(editor.Values().minDepth, 2.0);
     EXPECT_EQ(editor.FineValue(), 0.5);
 }
 

@@ -60,7 +60,7 @@ TEST(ColourTable, EightBandsRunThroughSegmentsOfOneTwoTwoAndTwoColours) {
 TEST(ColourTable, EveryAcceptedBandCountGetsExactlyThatManyColoursEndingInK5) {
     const BandSettings s;
     for (int n = 2; n <= marivane::kMaxBandCount; ++n) {
-        const auto colours = marivane::GenerateBandColours(s.keys, 0.0, n - 2, 1.0);
+        const auto colours = marivane::GenerateBandColours(s.keys, 0.0, n - 2 + 0.5, 1.0);
         ASSERT_EQ(colours.size(), static_cast<std::size_t>(n)) << n;
         EXPECT_EQ(colours.front(), kRed) << n;
         if (n >= 5) {
@@ -82,8 +82,9 @@ TEST(ColourTable, LayoutsThatCannotGiveABandListAreRefusedWithoutChange) {
         {1.0, 70.0, -1.0, BandLayoutProblem::StepNotPositive},
         {1.0, 70.0, nan, BandLayoutProblem::NotANumber},
         {-inf, 70.0, 1.0, BandLayoutProblem::NotANumber},
-        {70.0, 1.0, 1.0, BandLayoutProblem::MaxBelowMin},     // n would be −67
-        {10.0, 8.5, 1.0, BandLayoutProblem::MaxBelowMin},     // n would be 1: K5 alone
+        {70.0, 1.0, 1.0, BandLayoutProblem::MaxNotAboveMin},  // n would be −67
+        {10.0, 8.5, 1.0, BandLayoutProblem::MaxNotAboveMin},  // n would be 1: K5 alone
+        {8.5, 8.5, 1.0, BandLayoutProblem::MaxNotAboveMin},   // no band between the two
         {1.0, 70.0, 1e-6, BandLayoutProblem::TooManyBands},   // 69 million bands
         {0.0, 1023.0, 1.0, BandLayoutProblem::TooManyBands},  // 1025
         {-1e308, 1e308, 1.0, BandLayoutProblem::TooManyBands},
@@ -103,9 +104,10 @@ TEST(ColourTable, LayoutsThatCannotGiveABandListAreRefusedWithoutChange) {
         EXPECT_TRUE(marivane::GenerateBandColours(s).empty());
         EXPECT_TRUE(marivane::MakeLegend(s).empty());
     }
-    // The largest list accepted, and equal depths (two bands: below and above).
+    // The largest list accepted, and the smallest (two bands, below and above, with less than a
+    // step between the depths).
     EXPECT_EQ(marivane::BandCount(0.0, 1022.0, 1.0), 1024);
-    EXPECT_EQ(marivane::BandCount(5.0, 5.0, 1.0), 2);
+    EXPECT_EQ(marivane::BandCount(5.0, 5.5, 1.0), 2);
 }
 
 TEST(ColourTable, SoundingsAndCellMeansFindTheirBands) {

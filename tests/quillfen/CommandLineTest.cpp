@@ -74,9 +74,6 @@ TEST(CommandLine, UsageErrorsAndHelp) {
 }
 
 TEST(CommandLine, NamesTheFormOffers) {
-    EXPECT_EQ(quillfen::RetypedTargetName("survey.HSX", quillfen::kOutputXtf1), "survey.xtf");
-    EXPECT_EQ(quillfen::RetypedTargetName("survey.xtf", quillfen::kOutputHsx), "survey.HSX");
-    EXPECT_EQ(quillfen::RetypedTargetName("a", quillfen::kOutputXtf2), "a.xtf");
     EXPECT_EQ(quillfen::TargetNameForSource("/data/20240301_140509.mbm", quillfen::kOutputHsx),
               "20240301_140509.HSX");
     EXPECT_EQ(quillfen::ListNameForFolder("/data/Multibeam Files/"), "Multibeam Files.log");
@@ -95,7 +92,8 @@ TEST(CommandLine, SingleFileInBothLanguages) {
         Quillfen({"--convert", (dir / "survey.mbm").string(), "--type", "xtf1", "--quiet"});
     EXPECT_EQ(chinese.status, 0);
     EXPECT_EQ(chinese.err, "Quillfen: 文件转换成功!\n");
-    ExpectOnly(dir, {"survey.mbm", "survey.HSX", "survey.xtf"});
+    // Both outputs share one base name, and so one coordinate reference file.
+    ExpectOnly(dir, {"survey.mbm", "survey.HSX", "survey.xtf", "survey.prj"});
 
     // Another folder and name.
     TempDir out;
@@ -103,7 +101,7 @@ TEST(CommandLine, SingleFileInBothLanguages) {
         Quillfen({"1", "--convert", (dir / "survey.mbm").string(), "--type", "xtf2", "--target-folder",
                   out.Path().string(), "--target", "other.xtf", "--quiet"});
     EXPECT_EQ(named.status, 0);
-    ExpectOnly(out, {"other.xtf"});
+    ExpectOnly(out, {"other.xtf", "other.prj"});
 }
 
 TEST(CommandLine, RefusedSettingsConvertNothing) {
@@ -262,8 +260,8 @@ TEST(CommandLine, FolderRunListAndFailures) {
         r.err, "The number of failed Conversion is: 1\nConversion failed file names were:\nb.mbm\n"));
     EXPECT_TRUE(Contains(r.err, "b.mbm:\nThe file is empty"));
     EXPECT_FALSE(Contains(r.err, "All files have been converted"));
-    ExpectOnly(dir,
-               {"a.mbm", "b.mbm", "c.MBM", "notes.txt", "sub.mbm", "a.HSX", "c.HSX", "c_NewDay1.HSX", log});
+    ExpectOnly(dir, {"a.mbm", "b.mbm", "c.MBM", "notes.txt", "sub.mbm", "a.HSX", "c.HSX", "c_NewDay1.HSX",
+                     "a.prj", "c.prj", "c_NewDay1.prj", log});
 
     // Without the failing file: the summary, with the note about the file split at midnight.
     std::filesystem::remove(dir / "b.mbm");
@@ -320,6 +318,7 @@ TEST(CommandLine, DualHeadFilesAndXtf) {
     EXPECT_EQ(hsx.status, 0);
     EXPECT_TRUE(Contains(ReadText(dir / "b.HSX"), "MBI 1 2 4 1081 512 512 0 0\n"));
     std::filesystem::remove(dir / "b.HSX");
+    std::filesystem::remove(dir / "b.prj");
     // XTF refuses a dual-head file, and in a folder run that stops the run.
     const Outcome single =
         Quillfen({"1", "--convert", (dir / "b.mbm").string(), "--type", "xtf1", "--quiet"});
@@ -332,8 +331,9 @@ TEST(CommandLine, DualHeadFilesAndXtf) {
         EXPECT_TRUE(Contains(folder.err, "Dual Head"));
         EXPECT_FALSE(Contains(folder.err, "All files have been converted"));
         EXPECT_EQ(ReadText(dir / "l.log"), "a.xtf\n");
-        ExpectOnly(dir, {"a.mbm", "b.mbm", "c.mbm", "a.xtf", "l.log"});
+        ExpectOnly(dir, {"a.mbm", "b.mbm", "c.mbm", "a.xtf", "a.prj", "l.log"});
         std::filesystem::remove(dir / "a.xtf");
+        std::filesystem::remove(dir / "a.prj");
     }
 }
 

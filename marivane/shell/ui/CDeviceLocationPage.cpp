@@ -169,8 +169,8 @@ void InstallationDiagram::paintEvent(QPaintEvent*) {
     // The markers, the largest lever arm reaching near the edge of the hull, each labelled with its
     // row's name; labels of markers at the same place stack downwards so that each stays readable.
     const std::vector<DeviceRow> rows = DeviceLocationRows(dualHead_);
-    const double reachX = halfBeam * 0.8;
-    const double reachY = halfLength * 0.85;
+    const double reachX = halfBeam * 0.6;
+    const double reachY = halfLength * 0.7;
     std::vector<QPointF> placed;
     for (const DiagramMarker& m : marivane::InstallationDiagram(device_, dualHead_)) {
         const QPointF at(centre.x() + m.across * reachX, centre.y() - m.along * reachY);
@@ -225,8 +225,9 @@ CDeviceLocationPage::CDeviceLocationPage(QWidget* parent) : QWidget(parent) {
     table_->setMinimumWidth(total + 2 * table_->frameWidth() + 2);
     const int rowHeight = table_->fontMetrics().height() + 10;
     table_->verticalHeader()->setDefaultSectionSize(rowHeight);
-    table_->setMinimumHeight(table_->horizontalHeader()->sizeHint().height() + 5 * rowHeight +
-                             2 * table_->frameWidth() + 2);
+    // As tall as the five rows of two heads, so the page keeps its size when the head count changes.
+    table_->setFixedHeight(table_->horizontalHeader()->sizeHint().height() + 5 * rowHeight +
+                           2 * table_->frameWidth());
 
     auto* layout = new QHBoxLayout(this);
     const int gap = fontMetrics().height();

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <algorithm>
 
 #include "marivane/shell/DevicePageRules.h"
 #include "platform/Message.h"
@@ -51,10 +52,18 @@ DevicePicture::DevicePicture(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
+DevicePicture::~DevicePicture() = default;
+
 bool DevicePicture::Load(int modelNo) {
     file_ = DevicePictureFile(modelNo);
+    svg_.reset();
+    image_ = QImage();
+    if (file_.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive))
+        svg_ = std::make_unique<QSvgRenderer>(file_);
+    else if (!file_.isEmpty())
+        image_.load(file_);
     update();
-    return !file_.isEmpty();
+    return (svg_ && svg_->isValid()) || !image_.isNull();
 }
 
 QSize DevicePicture::sizeHint() const {
@@ -67,20 +76,13 @@ void DevicePicture::paintEvent(QPaintEvent*) {
     const QRect frame = rect().adjusted(1, 1, -2, -2);
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawRect(frame);
-    if (file_.isEmpty())
-        return;
     const QRect inside = frame.adjusted(1, 1, 0, 0);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (file_.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
-        QSvgRenderer svg(file_);
-        if (svg.isValid())
-            svg.render(&painter, inside);
-        return;
-    }
-    const QImage image(file_);
-    if (!image.isNull())
-        painter.drawImage(inside, image);
+    if (svg_ && svg_->isValid())
+        svg_->render(&painter, inside);
+    else if (!image_.isNull())
+        painter.drawImage(inside, image_);
 }
 
 CDeviveModelPage::CDeviveModelPage(QWidget* parent) : QWidget(parent) {

@@ -3,13 +3,16 @@
 // chosen model. It shows a device record and hands the choice back; the rules are the core's
 // (DevicePageRules.h). Used by the new-project wizard.
 
+#include <QImage>
 #include <QString>
 #include <QWidget>
+#include <memory>
 
 #include "marivane/shell/DeviceSettings.h"
 
 class QCheckBox;
 class QListWidget;
+class QSvgRenderer;
 
 namespace marivane::ui {
 
@@ -19,7 +22,9 @@ class DevicePicture : public QWidget {
 
   public:
     explicit DevicePicture(QWidget* parent = nullptr);
-    // Loads the picture of `modelNo` (see DevicePictureFile); false when none was found.
+    ~DevicePicture() override;
+    // Loads the picture of `modelNo` (see DevicePictureFile); false when none was found or it cannot be
+    // read (the frame is then left empty).
     bool Load(int modelNo);
     // The file shown, empty when none.
     const QString& File() const { return file_; }
@@ -30,6 +35,8 @@ class DevicePicture : public QWidget {
 
   private:
     QString file_;
+    std::unique_ptr<QSvgRenderer> svg_;  // the picture when it is an SVG file
+    QImage image_;                       // the picture otherwise
 };
 
 // Where the picture of `modelNo` is found: the "res" folder beside the program (then ../lib/res),

@@ -26,6 +26,7 @@
 #include "marivane/shell/ui/AlarmSettingsSheet.h"
 #include "marivane/shell/ui/CAboutDlg.h"
 #include "marivane/shell/ui/CProjectView.h"
+#include "marivane/shell/ui/ColourSettingsCommand.h"
 #include "marivane/shell/ui/CoordinateSettingsCommand.h"
 #include "marivane/shell/ui/DeviceSettingsCommand.h"
 #include "marivane/shell/ui/MainFrameResources.h"
@@ -412,12 +413,12 @@ void CMainFrame::Run(ShellCommand command) {
         case C::CoordinateSettings:
             RunCoordinateSettings(program_, this);
             break;
-        case C::DeviceSettings:
-            RunDeviceSettings(program_, this);
-            break;
         case C::SoundVelocitySettings:
             RunSoundVelocitySettings(session, this);
             RefreshTitle();
+            break;
+        case C::DeviceSettings:
+            RunDeviceSettings(program_, this);
             break;
         case C::SideScanImage:
             ShowSideScan();
@@ -434,8 +435,11 @@ void CMainFrame::Run(ShellCommand command) {
         case C::EditLines:
         case C::EditBorders:
         case C::EditMatrix:
-        case C::ColourSettings:
             ShowLaterVersion();
+            break;
+        case C::ColourSettings:
+            if (RunColourSettings(program_, this))
+                chart_->Redraw();
             break;
         case C::ViewOptions:
             chart_->RunDisplaySettings();
@@ -518,7 +522,52 @@ void CMainFrame::RequestStop(int exitStatus) {
     program_.StopEverything();
     RefreshCommands();
     LogState(false);
+    if (script_.dialogScreenshots && exitStatus_ == kExitOk) {
+        const QString folder = *script_.dialogScreenshots;
+        script_.dialogScreenshots.reset();  // once
+        SaveDialogScreenshots(folder);
+    }
     close();
+}
+
+void CMainFrame::SaveDialogScreenshots(const QString& folder) {
+    struct Shot {
+        ShellCommand command;
+        const char* name;
+    };
+    const Shot shots[] = {
+        {C::ViewOptions, "display_settings"},         {C::AlarmSettings, "alarm_settings"},
+        {C::CoordinateSettings, "coordinate_system"}, {C::DeviceSettings, "device_settings"},
+        {C::SoundVelocitySettings, "sound_velocity"}, {C::ColourSettings, "colour_settings"},
+        {C::About, "about"}};
+    for (const Shot& shot : shots) {
+        const QString path = folder + QStringLiteral("/") + QString::fromLatin1(shot.name) +
+                             (english_ ? "_en.png" : "_zh.png");
+        bool saved = false, opened = false;
+        // The command runs its dialog modally; once it is up its picture is taken and it is closed
+        // as Cancel would close it.
+        QTimer grab;
+        grab.setInterval(150);
+        connect(&grab, &QTimer::timeout, this, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (dialog == nullptr || dialog == this)
+                return;
+            grab.stop();
+            opened = true;
+            saved = platform::ui::SaveScreenshot(*dialog, path);
+            dialog->close();
+        });
+        grab.start();
+        Run(shot.command);
+        grab.stop();
+        if (!opened)
+            std::fprintf(stderr, "Marivane: the %s dialog did not open; no picture of it\n", shot.name);
+        else if (!saved)
+            std::fprintf(stderr, "Marivane: the picture %s cannot be written\n",
+                         path.toLocal8Bit().constData());
+        else
+            std::fprintf(stderr, "Marivane: dialog picture %s\n", path.toLocal8Bit().constData());
+    }
 }
 
 void CMainFrame::showEvent(QShowEvent* event) {

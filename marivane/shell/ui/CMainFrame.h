@@ -57,8 +57,9 @@ struct FrameScript {
     std::optional<double> rotation;                // then the chart turned clockwise by it, degrees
     bool survey = false;
     bool record = false;
-    std::optional<double> exitAfterSeconds;  // counted from the project's load
-    std::optional<QString> screenshot;       // saved just before the window closes
+    std::optional<double> exitAfterSeconds;    // counted from the project's load
+    std::optional<QString> screenshot;         // saved just before the window closes
+    std::optional<QString> dialogScreenshots;  // folder of the dialogs' pictures on a scripted stop
     std::optional<std::filesystem::path> stateLog;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
@@ -121,6 +122,8 @@ class CMainFrame final : public QMainWindow {
     void ShowSideScan();
     void LogState(bool periodic);
     void Finish(QCloseEvent* event);
+    // Opens the dialogs of a few commands in turn, saves each one's picture and closes it unchanged.
+    void SaveDialogScreenshots(const QString& folder);
 
     SurveyProgram& program_;
     platform::ui::QtMessageSink& sink_;

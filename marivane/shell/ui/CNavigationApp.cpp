@@ -21,13 +21,13 @@
 #include "marivane/shell/MainFrameMessages.h"
 #include "marivane/shell/ui/CMainFrame.h"
 #include "marivane/shell/ui/QtUserPrompts.h"
-#include "marivane/shell/ui/TerminationSignals.h"
 #include "platform/Message.h"
 #include "platform/ui/ApplicationLook.h"
 #include "platform/ui/LanguageLibrary.h"
 #include "platform/ui/MessageBoxPresenter.h"
 #include "platform/ui/QtMessageSink.h"
 #include "platform/ui/StartupLocale.h"
+#include "platform/ui/TerminationSignals.h"
 
 namespace marivane::ui {
 namespace {
@@ -121,6 +121,8 @@ int RunMarivane(int argc, char** argv) {
     script.exitAfterSeconds = commandLine.exitAfterSeconds;
     if (commandLine.screenshot)
         script.screenshot = QString::fromStdString(*commandLine.screenshot);
+    if (commandLine.dialogScreenshots)
+        script.dialogScreenshots = QString::fromStdString(*commandLine.dialogScreenshots);
     if (commandLine.stateLog)
         script.stateLog = std::filesystem::path(*commandLine.stateLog);
     script.started = started;
@@ -146,8 +148,8 @@ int RunMarivane(int argc, char** argv) {
     }
 
     // SIGTERM and SIGINT stop recording and the survey and close, with nothing lost.
-    TerminationSignals terminations;
-    QObject::connect(&terminations, &TerminationSignals::terminationRequested, frame.get(),
+    platform::ui::TerminationSignals terminations;
+    QObject::connect(&terminations, &platform::ui::TerminationSignals::terminationRequested, frame.get(),
                      [&frame] { frame->RequestStop(kExitOk); });
 
     if (commandLine.minimized)

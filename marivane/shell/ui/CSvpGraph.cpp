@@ -70,11 +70,15 @@ void CSvpGraph::paintEvent(QPaintEvent*) {
                                                height() - 1 - pad - h / 2));
     if (plot.width() < 10 || plot.height() < 10)
         return;
+    // Points far outside the axes (only a profile of absurd values has any) are pulled in to a few
+    // plot sizes away, so that the painter never sees a huge coordinate.
     const auto x = [&](double velocity) {
-        return plot.left() + marivane::AxisFraction(axes_.velocity, velocity) * plot.width();
+        const double f = std::clamp(marivane::AxisFraction(axes_.velocity, velocity), -4.0, 5.0);
+        return plot.left() + f * plot.width();
     };
     const auto y = [&](double depth) {
-        return plot.top() + marivane::AxisFraction(axes_.depth, depth) * plot.height();
+        const double f = std::clamp(marivane::AxisFraction(axes_.depth, depth), -4.0, 5.0);
+        return plot.top() + f * plot.height();
     };
 
     painter.setPen(Qt::black);

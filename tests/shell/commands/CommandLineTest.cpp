@@ -26,9 +26,10 @@ TEST(CommandLine, AcceptedArgumentLists) {
         {{"0"}, With([](CommandLine& c) { c.english = false; })},
         {{"1"}, With([](CommandLine& c) { c.english = true; })},
         {{"1", "--project", "/data/Bay.ngn", "--survey", "--record", "--exit-after", "25", "--state-log", "L",
-          "--screenshot", "S.png"},
+          "--screenshot", "S.png", "--dialog-screenshots", "pictures"},
          With([](CommandLine& c) {
              c.english = true;
+             c.dialogScreenshots = "pictures";
              c.project = "/data/Bay.ngn";
              c.survey = c.record = true;
              c.exitAfterSeconds = 25;
@@ -115,6 +116,8 @@ TEST(CommandLine, RefusedArgumentLists) {
         {{"--screenshot", "S.jpg"}, "--screenshot needs a picture file"},
         {{"--screenshot"}, "--screenshot needs a picture file"},
         {{"--state-log"}, "--state-log needs a file"},
+        {{"--dialog-screenshots"}, "--dialog-screenshots needs a folder"},
+        {{"--dialog-screenshots", "--survey"}, "--dialog-screenshots needs a folder"},
         {{"--state-log", "--batch"}, "--state-log needs a file"},
         {{"--geometry", "0x0"}, "--geometry needs"},
         {{"--geometry", "-800x600"}, "--geometry needs"},
@@ -153,9 +156,9 @@ TEST(CommandLine, RefusedArgumentLists) {
 TEST(CommandLine, UsageListsEveryOption) {
     const std::string usage = marivane::UsageText("marivane");
     EXPECT_EQ(usage.rfind("usage: marivane ", 0), 0u);
-    for (const char* option :
-         {"--project", "--line", "--survey", "--record", "--exit-after", "--screenshot", "--minimized",
-          "--rotation", "--state-log", "--batch", "--fail-on-message", "--geometry", "--help"})
+    for (const char* option : {"--project", "--line", "--survey", "--record", "--exit-after", "--screenshot",
+                               "--dialog-screenshots", "--minimized", "--rotation", "--state-log", "--batch",
+                               "--fail-on-message", "--geometry", "--help"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

@@ -113,6 +113,7 @@ class DevicePagesTest : public ChartViewFixture {
     void okWritesPushesAndRefreshesTheDataPane();
     void nonsenseIsRefusedWithTheSheetOpenAndNothingWritten();
     void cancelEnterAndEscapeChangeNothing();
+    void pageFollowsTheHeadCountKeepingEdits();
     void pagesInBothLanguages();
 
   private:
@@ -176,6 +177,7 @@ void DevicePagesTest::modelPageShowsTheRecordAndRefusesNoChoice() {
     QCOMPARE(page.ModelList().currentRow(), 4);
     QVERIFY(page.DualHeadCheck().isChecked());
     QCOMPARE(page.Picture().File(), QStringLiteral(":/devices/TR9600.svg"));
+    QVERIFY(page.Picture().Load(4));
     // A damaged index shows the first model; choosing another model shows its picture.
     device.modelNo = 17;
     page.SetDevice(device);
@@ -368,6 +370,36 @@ void DevicePagesTest::cancelEnterAndEscapeChangeNothing() {
     QCOMPARE(ReadAll(settings_), settingsBefore_);
     QVERIFY(survey_->Session().Device() == ProjectDevice(false));
     QCOMPARE(survey_->Engine().head1.GetInstallGPS().x, 0.0f);
+}
+
+// The new-project wizard turns the second transducer on and off from the model page while the list
+// holds edits; what is typed survives and the second transducer's values stay stored.
+void DevicePagesTest::pageFollowsTheHeadCountKeepingEdits() {
+    MakeProgram(true, false);
+    CDeviceLocationPage page;
+    page.SetDevice(ProjectDevice(false));
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTableWidget& table = page.Table();
+    QCOMPARE(table.rowCount(), 4);
+    TypeCell(table, 1, 2, QStringLiteral("-3.5"), true);  // GPS forward
+    page.SetDualHead(true);
+    QCOMPARE(table.rowCount(), 5);
+    QCOMPARE(table.item(2, 0)->text(), QStringLiteral("GPS"));
+    QCOMPARE(table.item(2, 2)->text(), QStringLiteral("-3.500"));
+    QCOMPARE(table.item(1, 1)->text(), QStringLiteral("2.001"));
+    TypeCell(table, 1, 1, QStringLiteral("0.75"), true);  // second transducer starboard
+    page.SetDualHead(false);
+    QCOMPARE(table.rowCount(), 4);
+
+    DeviceSettings stored = ProjectDevice(false);
+    stored.modelNo = 1;
+    QVERIFY(page.Store(stored));
+    DeviceSettings expected = ProjectDevice(false);
+    expected.modelNo = 1;  // the page leaves the model and the head count alone
+    expected.gnss[marivane::kOffsetY] = -3.5;
+    expected.transducer2[marivane::kOffsetX] = 0.75;
+    QVERIFY(stored == expected);
 }
 
 void DevicePagesTest::pagesInBothLanguages() {

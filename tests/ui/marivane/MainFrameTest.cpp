@@ -40,6 +40,7 @@
 #include "marivane/shell/FrameSplitter.h"
 #include "marivane/shell/NewProjectTypes.h"
 #include "marivane/shell/ui/CAboutDlg.h"
+#include "marivane/shell/ui/CColorSelDlg.h"
 #include "marivane/shell/ui/CMainFrame.h"
 #include "marivane/shell/ui/CNavigationApp.h"
 #include "marivane/shell/ui/CProjectOptionDlg.h"
@@ -283,7 +284,7 @@ void MainFrameTest::everyCommandIsEnabledByTheSurveyStateInBothLanguages() {
         QVERIFY(frame_->Action(C::ToggleDataPane)->isChecked());
 
         // A command whose window comes later says so, in the language of the run.
-        frame_->Action(C::ColourSettings)->trigger();
+        frame_->Action(C::EditMatrix)->trigger();
         ExpectMessages({english ? "This function comes with a later version of Marivane."
                                 : "此功能将在后续版本中提供。"});
         cleanup();
@@ -299,7 +300,6 @@ void MainFrameTest::ctrlShortcutsFollowTheMenuEnabling() {
         QTest::keyClick(frame_.get(), static_cast<Qt::Key>(Qt::Key_A + (letter - 'A')), Qt::ControlModifier);
         QCoreApplication::processEvents();
     };
-    const std::string later = "This function comes with a later version of Marivane.";
 
     // Without a project neither the survey nor its settings answer their keys.
     sink_->Post(marivane::window::MainFrame, marivane::WM_LOAD_LAST_PROJECT);
@@ -310,9 +310,9 @@ void MainFrameTest::ctrlShortcutsFollowTheMenuEnabling() {
     ExpectMessages({});
 
     CreateProject("keys");
-    // Idle: the settings open (the coordinate system and device sheets, closed here with Cancel; the
-    // sound velocity dialog; the others their later-version note), the chart's colours too; recording
-    // and stopping do nothing; Ctrl+Y starts the survey.
+    // Idle: the settings open (the coordinate system and device sheets and the colour dialog, closed
+    // here with Cancel; the sound velocity dialog), the chart's coverage too; recording and stopping do
+    // nothing; Ctrl+Y starts the survey.
     bool coordinateSheetSeen = false;
     QTimer::singleShot(0, this, [&] {
         if (auto* sheet =
@@ -353,8 +353,19 @@ void MainFrameTest::ctrlShortcutsFollowTheMenuEnabling() {
     QVERIFY(deviceSheetSeen);
     frame_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+    // Ctrl+W: the colour settings dialog (closed here with Cancel).
+    bool colourDialogSeen = false;
+    QTimer::singleShot(0, this, [&] {
+        if (auto* dialog = qobject_cast<marivane::ui::CColorSelDlg*>(QApplication::activeModalWidget())) {
+            colourDialogSeen = true;
+            dialog->CancelButton().click();
+        }
+    });
     press('W');
-    ExpectMessages({later});
+    QVERIFY(colourDialogSeen);
+    frame_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+    ExpectMessages({});
     // Ctrl+L switches the chart's coverage, with the menu's check mark.
     press('L');
     QVERIFY(frame_->ChartView().Chart().switches.coverage);

@@ -191,10 +191,18 @@ void SoundVelocityDlgTest::openChoosesAProfileThroughTheChooser() {
     QVERIFY(platform::ui::SaveScreenshot(page,
                                          ScreenshotPath(QStringLiteral("sound-velocity-page-constant-en"))));
 
+    // A profile of absurd values is drawn without trouble.
+    WriteFile(folder_->Path() / "elsewhere" / "absurd.txt", "1e300 1500\n-1e300 1e300\n0 -1e300\n");
+    prompts_->files.push_back(folder_->Path() / "elsewhere" / "absurd.txt");
+    QTest::mouseClick(&page.OpenButton(), Qt::LeftButton);
+    QCOMPARE(page.Graph().Points().size(), std::size_t{3});
+    QVERIFY(page.Graph().Axes().depth.end > page.Graph().Axes().depth.start);
+    QVERIFY(!page.Graph().grab().isNull());
+
     // Cancelled: the choice stays.
     prompts_->files.push_back(std::nullopt);
     QTest::mouseClick(&page.OpenButton(), Qt::LeftButton);
-    QCOMPARE(page.ProfileFile(), folder_->Path() / "elsewhere" / "cast2.txt");
+    QCOMPARE(page.ProfileFile(), folder_->Path() / "elsewhere" / "absurd.txt");
 }
 
 void SoundVelocityDlgTest::okWritesWhatTheSettingsWriterWrites() {

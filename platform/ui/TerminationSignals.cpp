@@ -1,4 +1,4 @@
-#include "marivane/shell/ui/TerminationSignals.h"
+#include "platform/ui/TerminationSignals.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <csignal>
 
-namespace marivane::ui {
+namespace platform::ui {
 namespace {
 
 int g_pipe[2] = {-1, -1};
@@ -65,4 +65,4 @@ void TerminationSignals::Drain() {
         emit terminationRequested(last);
 }
 
-}  // namespace marivane::ui
+}  // namespace platform::ui

@@ -1,13 +1,14 @@
 #pragma once
 // SIGTERM and SIGINT turned into a signal of the event loop (through a pipe the signal handler writes
-// one byte into), so that the program stops recording and the survey and closes in order instead of
-// dying with files half written. One instance per program; the default handlers return when it dies.
+// one byte into), so that a program finishes its work in order (the survey program stops recording and
+// the survey, the converter cancels its run) and closes instead of dying with files half written.
+// One instance per program; the default handlers return when it dies.
 
 #include <QObject>
 #include <QSocketNotifier>
 #include <memory>
 
-namespace marivane::ui {
+namespace platform::ui {
 
 class TerminationSignals final : public QObject {
     Q_OBJECT
@@ -28,4 +29,4 @@ class TerminationSignals final : public QObject {
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 
-}  // namespace marivane::ui
+}  // namespace platform::ui
