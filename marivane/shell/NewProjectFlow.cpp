@@ -61,6 +61,7 @@ bool NewProjectFlow::NewProject() {
     start.dataFolder = DefaultDataFolder();
     start.location = ProposedProjectLocation(state_.ProgramFolder(), start.dataFolder);
     start.templateFolder = project.IsOpen() ? project.projectFolder.parent_path() : state_.ProgramFolder();
+    start.profileFolder = project.IsOpen() ? project.projectFolder : state_.ProgramFolder();
     start.geo = state_.Geo();
     start.alarm = state_.Alarm();
     start.device = state_.Device();

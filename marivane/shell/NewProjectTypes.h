@@ -21,9 +21,10 @@ struct NewProjectWizardStart {
     std::filesystem::path location;  // the folder that holds the last project, or the default data folder
     std::optional<std::filesystem::path> dataFolder;  // ~/MarivaneData, made on Next when chosen
     std::filesystem::path templateFolder;             // where the template chooser starts
-    geodesy::ParaOfGeo geo;                           // copy of the current coordinate system
-    AlarmSettings alarm;                              // copy of the current alarm record
-    DeviceSettings device;                            // the current device record (installation page)
+    std::filesystem::path profileFolder;  // where the profile chooser starts: the current project folder
+    geodesy::ParaOfGeo geo;               // copy of the current coordinate system
+    AlarmSettings alarm;                  // copy of the current alarm record
+    DeviceSettings device;                // the current device record (installation page)
 };
 
 // The wizard's answers when it ends with Finish.

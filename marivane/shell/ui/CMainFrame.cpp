@@ -535,11 +535,13 @@ void CMainFrame::SaveDialogScreenshots(const QString& folder) {
         ShellCommand command;
         const char* name;
     };
-    const Shot shots[] = {
-        {C::ViewOptions, "display_settings"},         {C::AlarmSettings, "alarm_settings"},
-        {C::CoordinateSettings, "coordinate_system"}, {C::DeviceSettings, "device_settings"},
-        {C::SoundVelocitySettings, "sound_velocity"}, {C::ColourSettings, "colour_settings"},
-        {C::About, "about"}};
+    const Shot shots[] = {{C::ViewOptions, "display_settings"},
+                          {C::AlarmSettings, "alarm_settings"},
+                          {C::CoordinateSettings, "coordinate_system"},
+                          {C::DeviceSettings, "device_settings"},
+                          {C::SoundVelocitySettings, "sound_velocity"},
+                          {C::ColourSettings, "colour_settings"},
+                          {C::About, "about"}};
     for (const Shot& shot : shots) {
         const QString path = folder + QStringLiteral("/") + QString::fromLatin1(shot.name) +
                              (english_ ? "_en.png" : "_zh.png");

@@ -85,7 +85,7 @@ CNavigationSheet::CNavigationSheet(const NewProjectWizardStart& start, UserPromp
     alarmPage_->SetPage(AlarmPageFor(start.alarm));
 
     soundPage_ = new CSoundVelocityPage(stack_);
-    soundPage_->SetStartFolder(start.templateFolder);
+    soundPage_->SetStartFolder(start.profileFolder);
     if (prompts != nullptr)
         soundPage_->SetPrompts(prompts);
 

@@ -88,6 +88,7 @@ TEST_F(NewProjectFlow, CreatesTheLayoutFilesAndSettings) {
     // No last project yet: the default data folder (made only when the page is left with Next).
     EXPECT_EQ(prompts_.wizardStarts.back().location, DefaultDataFolder().value_or(program_));
     EXPECT_EQ(prompts_.wizardStarts.back().templateFolder, program_);
+    EXPECT_EQ(prompts_.wizardStarts.back().profileFolder, program_);
     bool dataUpdate = false, root = false;
     for (const auto& m : sink_.Take()) {
         dataUpdate |= m.id == WM_DATA_UPDATE && m.wParam == kDataProjectOpened;
@@ -101,6 +102,7 @@ TEST_F(NewProjectFlow, CreatesTheLayoutFilesAndSettings) {
     EXPECT_FALSE(Run(Wizard("Survey1")));
     EXPECT_EQ(prompts_.wizardStarts.back().location, data_);
     EXPECT_EQ(prompts_.wizardStarts.back().templateFolder, data_);
+    EXPECT_EQ(prompts_.wizardStarts.back().profileFolder, folder);
     EXPECT_EQ(presenter_.Texts(), std::vector<std::string>{"The project  " + folder.string() +
                                                            "/  already exists, please enter another name!"});
     EXPECT_EQ(session_->Project().projectFile, ngn);
