@@ -17,6 +17,7 @@
 #include "marivane/messages/WindowMessages.h"
 #include "marivane/shell/FileList.h"
 #include "marivane/shell/MainWindowState.h"
+#include "marivane/shell/NewProjectPage.h"
 #include "marivane/shell/ProjectFiles.h"
 #include "marivane/shell/ProjectPaths.h"
 #include "marivane/shell/SessionState.h"
@@ -34,11 +35,6 @@ void ShowError(const platform::BilingualText& text) {
     ShowBilingualMessage(text, platform::kBoxError);
 }
 
-bool IsAllowedProjectName(std::string_view name) {
-    return name != "." && name != ".." && name.find_first_of("/\\") == std::string_view::npos &&
-           !HasControlCharacter(name);
-}
-
 fs::path WithSuffix(fs::path base, std::string_view suffix) {
     base += std::string(suffix);
     return base;
@@ -51,23 +47,6 @@ constexpr DataFolder kCreationOrder[] = {DataFolder::PlannedLines, DataFolder::B
 
 }  // namespace
 
-bool CheckNewProjectPage(const NewProjectAnswers& page) {
-    if (TrimBlanks(page.name).empty() || TrimBlanks(page.location).empty()) {
-        ShowError({"项目名称和项目路径不能为空！", "Project name and project path cannot be empty!"});
-        return false;
-    }
-    std::error_code ec;
-    if (!fs::is_directory(fs::path(TrimBlanks(page.location)), ec)) {
-        ShowError({"非法工程路径！", "Illegal project path!"});
-        return false;
-    }
-    if (page.copyProject && page.templateProject.empty()) {
-        ShowError({"套用项目路径不能为空！", "The path of the project that to be copied can not be empty!"});
-        return false;
-    }
-    return true;
-}
-
 bool NewProjectFlow::NewProject() {
     ProjectState& project = state_.Project();
     // 1.
@@ -79,7 +58,10 @@ bool NewProjectFlow::NewProject() {
     // 2.
     NewProjectWizardStart start;
     start.name = TimeStampName(state_.Clock().LocalNow());
-    start.location = DefaultProjectLocation(state_.ProgramFolder());
+    start.dataFolder = DefaultDataFolder();
+    start.location = ProposedProjectLocation(state_.ProgramFolder(), start.dataFolder);
+    start.templateFolder = project.IsOpen() ? project.projectFolder.parent_path() : state_.ProgramFolder();
+    start.profileFolder = project.IsOpen() ? project.projectFolder : state_.ProgramFolder();
     start.geo = state_.Geo();
     start.alarm = state_.Alarm();
     start.device = state_.Device();
@@ -232,7 +214,13 @@ bool NewProjectFlow::CopySettingsFromTemplate(const NewProjectAnswers& answers) 
     const fs::path templateFolder = templateFile.parent_path();
     // 1, 2. Settings file.
     const fs::path settings = *project.SettingsPath();
-    CopyFileSafely(WithSuffix(base, ".ini"), settings, true);
+    // Reading an empty settings file would keep the previous project's settings in force.
+    if (CopyFileSafely(WithSuffix(base, ".ini"), settings, true) != CopyResult::Copied) {
+        ShowError(platform::WithValue({"复制文件%s失败，新工程沿用当前设置！",
+                                       "Failed to copy %s; the new project keeps the current settings!"},
+                                      WithSuffix(base, ".ini").string()));
+        return false;
+    }
     files_.ReadSettingsFile(settings);
     // 3. Sound velocity; the profile comes along.
     if (state_.Sound().Source() == SoundVelocitySource::ProfileFile) {

@@ -13,11 +13,6 @@ class MainWindowState;
 class ProjectFiles;
 class SessionState;
 
-// Checks the new-project page shows when it is left (Next, or Finish in copy mode): name and
-// location given, the location an existing folder, and in copy mode a template. Shows the message of
-// the first failure and returns false.
-bool CheckNewProjectPage(const NewProjectAnswers& page);
-
 class NewProjectFlow {
   public:
     NewProjectFlow(SessionState& state, ProjectFiles& files, MainWindowState& window)

@@ -18,10 +18,13 @@ namespace marivane {
 // What the new-project wizard starts with.
 struct NewProjectWizardStart {
     std::string name;                // the local time as "%Y%m%d_%H%M%S"
-    std::filesystem::path location;  // the folder that holds the last project, or the program folder
-    geodesy::ParaOfGeo geo;          // copy of the current coordinate system
-    AlarmSettings alarm;             // copy of the current alarm record
-    DeviceSettings device;           // the current device record (installation page)
+    std::filesystem::path location;  // the folder that holds the last project, or the default data folder
+    std::optional<std::filesystem::path> dataFolder;  // ~/MarivaneData, made on Next when chosen
+    std::filesystem::path templateFolder;             // where the template chooser starts
+    std::filesystem::path profileFolder;  // where the profile chooser starts: the current project folder
+    geodesy::ParaOfGeo geo;               // copy of the current coordinate system
+    AlarmSettings alarm;                  // copy of the current alarm record
+    DeviceSettings device;                // the current device record (installation page)
 };
 
 // The wizard's answers when it ends with Finish.

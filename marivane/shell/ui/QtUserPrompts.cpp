@@ -6,6 +6,7 @@
 
 #include "marivane/shell/FileDialogFilter.h"
 #include "marivane/shell/NewProjectTypes.h"
+#include "marivane/shell/ui/CNavigationSheet.h"
 #include "marivane/shell/ui/CProjectOptionDlg.h"
 #include "platform/Message.h"
 
@@ -84,8 +85,11 @@ ProjectOption QtUserPrompts::ChooseProjectOption() {
     return dialog.Choice();
 }
 
-std::optional<NewProjectAnswers> QtUserPrompts::RunNewProjectWizard(const NewProjectWizardStart&) {
-    return std::nullopt;
+std::optional<NewProjectAnswers> QtUserPrompts::RunNewProjectWizard(const NewProjectWizardStart& start) {
+    // Unattended: the cautious answer, as if cancelled.
+    if (unattended_)
+        return std::nullopt;
+    return ui::RunNewProjectWizard(start, this, parent_.data());
 }
 
 }  // namespace marivane::ui

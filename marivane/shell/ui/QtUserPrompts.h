@@ -1,12 +1,12 @@
 #pragma once
 // The desktop's answers to the core's questions: questions as message boxes (through
 // ShowBilingualMessage, so that an unattended run answers them cautiously on standard error), file
-// choices with the file dialog, and the project options with their small dialog. The new-project
-// wizard arrives with a later version; until then it answers as if cancelled.
+// choices with the file dialog, the project options with their small dialog and the new-project
+// wizard (CNavigationSheet).
 //
 // A script may name the file that the next file dialog answers (the project of --project): that
-// dialog is then not shown. In an unattended run no dialog is ever shown: file dialogs answer as
-// cancelled and the project options as "cancel".
+// dialog is then not shown. In an unattended run no dialog is ever shown: file dialogs and the wizard
+// answer as cancelled and the project options as "cancel".
 
 #include <QPointer>
 #include <QWidget>

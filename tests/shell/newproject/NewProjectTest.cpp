@@ -10,6 +10,7 @@
 
 #include "../project/ShellTestSupport.h"
 #include "marivane/messages/WindowMessages.h"
+#include "marivane/shell/NewProjectPage.h"
 #include "marivane/shell/ProjectPaths.h"
 #include "platform/Profile.h"
 
@@ -84,7 +85,10 @@ TEST_F(NewProjectFlow, CreatesTheLayoutFilesAndSettings) {
     EXPECT_EQ(session_->SoundVelocityStatus(), "Sound Velocity: From Sonar");
     EXPECT_EQ(session_->Device(), a.device);
     EXPECT_EQ(prompts_.wizardStarts.back().name, "20240301_140509");
-    EXPECT_EQ(prompts_.wizardStarts.back().location, program_);  // no last project yet
+    // No last project yet: the default data folder (made only when the page is left with Next).
+    EXPECT_EQ(prompts_.wizardStarts.back().location, DefaultDataFolder().value_or(program_));
+    EXPECT_EQ(prompts_.wizardStarts.back().templateFolder, program_);
+    EXPECT_EQ(prompts_.wizardStarts.back().profileFolder, program_);
     bool dataUpdate = false, root = false;
     for (const auto& m : sink_.Take()) {
         dataUpdate |= m.id == WM_DATA_UPDATE && m.wParam == kDataProjectOpened;
@@ -97,6 +101,8 @@ TEST_F(NewProjectFlow, CreatesTheLayoutFilesAndSettings) {
     presenter_.Clear();
     EXPECT_FALSE(Run(Wizard("Survey1")));
     EXPECT_EQ(prompts_.wizardStarts.back().location, data_);
+    EXPECT_EQ(prompts_.wizardStarts.back().templateFolder, data_);
+    EXPECT_EQ(prompts_.wizardStarts.back().profileFolder, folder);
     EXPECT_EQ(presenter_.Texts(), std::vector<std::string>{"The project  " + folder.string() +
                                                            "/  already exists, please enter another name!"});
     EXPECT_EQ(session_->Project().projectFile, ngn);
@@ -277,38 +283,6 @@ TEST_F(CopyBranch, TemplateWithoutItsSettingsIsRefusedBeforeAnythingChanges) {
     EXPECT_FALSE(Run(a));
     EXPECT_EQ(presenter_.Count("of the project to be copied does not exist!"), 1u);
     EXPECT_FALSE(fs::exists(data_ / "NoTemplate"));
-}
-
-TEST(NewProjectPage, ChecksWhatThePageNeeds) {
-    testsupport::ScopedMessageRecorder presenter;
-    testsupport::TempFolder folder("newproject");
-    const fs::path existing = folder.Path();
-    struct Case {
-        std::string name, location;
-        bool copy;
-        fs::path templ;
-        const char* message;  // nullptr: accepted
-    };
-    const Case cases[] = {
-        {"P", existing.string(), false, {}, nullptr},
-        {"", existing.string(), false, {}, "Project name and project path cannot be empty!"},
-        {"P", " ", false, {}, "Project name and project path cannot be empty!"},
-        {"P", (existing / "no such folder").string(), false, {}, "Illegal project path!"},
-        {"P", existing.string(), true, {}, "The path of the project that to be copied can not be empty!"},
-        {"P", existing.string(), true, existing / "t.ngn", nullptr},
-    };
-    for (const Case& c : cases) {
-        presenter->Clear();
-        NewProjectAnswers page;
-        page.name = c.name;
-        page.location = c.location;
-        page.copyProject = c.copy;
-        page.templateProject = c.templ;
-        EXPECT_EQ(CheckNewProjectPage(page), c.message == nullptr) << c.name << " " << c.location;
-        if (c.message != nullptr) {
-            EXPECT_EQ(presenter->Texts(), std::vector<std::string>{c.message});
-        }
-    }
 }
 
 }  // namespace
