@@ -82,13 +82,15 @@ TEST(BatchCancel, StopsTheFileAtWorkAndKeepsTheFinishedOnes) {
         EXPECT_TRUE(report.files[1].cancelled);
         const std::string ext(quillfen::OutputExtension(type));
         EXPECT_EQ(ListLines(dir / "list.log"), std::vector<std::string>{"s0" + ext});
-        const std::set<std::string> kept = {"list.log", "s0" + ext, "s0.mbm", "s1.mbm", "s2.mbm"};
+        // The finished file's output with its coordinate reference file; nothing of the others.
+        const std::set<std::string> kept = {"list.log", "s0" + ext, "s0.prj", "s0.mbm", "s1.mbm", "s2.mbm"};
         EXPECT_EQ(dir.Names(), std::vector<std::string>(kept.begin(), kept.end()));
         EXPECT_TRUE(run.shown.empty()) << run.shown.front();  // no summary after a cancel
 
         // A cancelled driver converts nothing more.
         std::filesystem::remove(dir / "list.log");
         std::filesystem::remove(dir / ("s0" + ext));
+        std::filesystem::remove(dir / "s0.prj");
         const quillfen::BatchReport again = run.driver.Convert(FolderRequest(dir, type, 1));
         EXPECT_TRUE(again.cancelled);
         EXPECT_EQ(ListLines(dir / "list.log"), std::vector<std::string>{});
@@ -150,6 +152,8 @@ TEST(BatchCancel, FromAnotherThreadTheListNamesWhatIsOnDisk) {
         }
         const std::vector<std::string> listed = ListLines(dir / "list.log");
         std::set<std::string> expected(listed.begin(), listed.end());
+        for (const std::string& name : listed)  // each listed output with its coordinate reference file
+            expected.insert(std::filesystem::path(name).replace_extension(".prj").string());
         for (int k = 0; k < 6; ++k) expected.insert("t" + std::to_string(k) + ".mbm");
         expected.insert("list.log");
         EXPECT_EQ(dir.Names(), std::vector<std::string>(expected.begin(), expected.end()));

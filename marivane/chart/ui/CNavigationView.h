@@ -20,8 +20,8 @@
 
 #include "marivane/chart/ChartCommand.h"
 #include "marivane/chart/ChartViewCommands.h"
-#include "marivane/chart/OutlineHandles.h"
 #include "marivane/chart/EditorPicking.h"
+#include "marivane/chart/OutlineHandles.h"
 #include "marivane/chart/PlanExtent.h"
 #include "marivane/chart/WheelSteps.h"
 #include "marivane/chart/ui/ChartPictureCache.h"

@@ -455,12 +455,18 @@ void QuillfenDialogTest::ExpectOnlyFinishedKept(const fs::path& data, int files)
             continue;
         if (name == "long.log")
             continue;
-        ++outputs;
-        QVERIFY2(std::find(listed.begin(), listed.end(), name) != listed.end(), name.c_str());
+        // A coordinate reference file lies beside each finished output, and only there.
+        const std::string output =
+            entry.path().extension() == ".prj" ? fs::path(name).replace_extension(".HSX").string() : name;
+        if (output == name)
+            ++outputs;
+        QVERIFY2(std::find(listed.begin(), listed.end(), output) != listed.end(), name.c_str());
     }
     QCOMPARE(outputs, listed.size());
-    for (std::size_t i = 0; i < listed.size(); ++i)
+    for (std::size_t i = 0; i < listed.size(); ++i) {
         QCOMPARE(listed[i], std::string(i < 10 ? "f0" : "f") + std::to_string(i) + ".HSX");
+        QVERIFY2(fs::exists(data / fs::path(listed[i]).replace_extension(".prj")), listed[i].c_str());
+    }
 }
 
 void QuillfenDialogTest::coordinateSheetWritesTheSettings() {
