@@ -22,6 +22,10 @@ struct Window {
 bool ClipSegment(const Window& w, ScreenPoint a, ScreenPoint b, double& t0, double& t1) {
     t0 = 0.0;
     t1 = 1.0;
+    // Most segments lie wholly inside.
+    if (a.x >= w.left && a.x <= w.right && a.y >= w.top && a.y <= w.bottom && b.x >= w.left &&
+        b.x <= w.right && b.y >= w.top && b.y <= w.bottom)
+        return true;
     const double dx = b.x - a.x, dy = b.y - a.y;
     const double p[4] = {-dx, dx, -dy, dy};
     const double q[4] = {a.x - w.left, w.right - a.x, a.y - w.top, w.bottom - a.y};
@@ -63,13 +67,41 @@ class DrawingPainter {
         const ClientRect& c = scene.paintArea ? *scene.paintArea : scene.state->geometry.Client();
         constexpr double kMargin = 24.0;  // more than the widest pen
         window_ = {c.left - kMargin, c.top - kMargin, c.right + kMargin, c.bottom + kMargin};
+        // The plan box around the window (a little wider than it, for rounding): a model-space
+        // entity whose box misses it draws nothing there, and is passed over whole.
+        const ChartGeometry& geometry = scene.state->geometry;
+        const double slack = 4.0;
+        for (const auto& [x, y] : {std::pair{window_.left - slack, window_.top - slack},
+                                   std::pair{window_.right + slack, window_.top - slack},
+                                   std::pair{window_.left - slack, window_.bottom + slack},
+                                   std::pair{window_.right + slack, window_.bottom + slack}})
+            plan_.Add(geometry.ScreenToWorld(x, y));
+        // Corners that do not map to the plan leave nothing to cull by.
+        cull_ =
+            !plan_.empty && plan_.min.easting < plan_.max.easting && plan_.min.northing < plan_.max.northing;
     }
 
     void Paint(const CDrawing& drawing) {
         drawing_ = &drawing;
+        const std::span<const DrawingBox> boxes = drawing.EntityBoxes();
+        // Whether a model-space entity (or, for any other, true) may show in the window.
+        auto shows = [&](const DxfEntity& e) {
+            if (!cull_ || boxes.empty() || &e < drawing.entities.data() ||
+                &e >= drawing.entities.data() + drawing.entities.size())
+                return true;
+            const DrawingBox& box = boxes[static_cast<std::size_t>(&e - drawing.entities.data())];
+            if (box.empty)
+                return false;
+            return !(box.max.easting < plan_.min.easting || box.min.easting > plan_.max.easting ||
+                     box.max.northing < plan_.min.northing || box.min.northing > plan_.max.northing);
+        };
         WalkDrawing(
-            drawing, [this](const DxfEntity& e, const Affine& t) { Entity(e, t); },
-            [](const DxfEntity&, const Affine&) { return true; });
+            drawing,
+            [&](const DxfEntity& e, const Affine& t) {
+                if (shows(e))
+                    Entity(e, t);
+            },
+            [&](const DxfEntity& e, const Affine&) { return shows(e); });
         FlushSegments();
     }
 
@@ -379,6 +411,8 @@ class DrawingPainter {
     double scale_;
     platform::ColourRef ground_;
     Window window_{};
+    DrawingBox plan_;    // the window's plan box
+    bool cull_ = false;  // whether entities are culled by plan_
     const CDrawing* drawing_ = nullptr;
     int dashBudget_ = kMaxDashesInWindow;
     double patternLength_ = 0.0;
