@@ -296,6 +296,23 @@ class DrawingPainter {
         const ScreenPoint ahead =
             mapping_.Apply(base.easting + along.easting, base.northing + along.northing);
         const double angle = std::atan2(-(ahead.y - at.y), ahead.x - at.x) * 180.0 / kPi;
+        // The text's own box, turned: no glyph is wider than an em nor reaches more than an em and a
+        // half above or below the baseline. A text whose box misses the window is not drawn.
+        const double turn = angle * kPi / 180.0;
+        const ScreenPoint u{std::cos(turn), -std::sin(turn)}, v{std::sin(turn), std::cos(turn)};
+        double minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
+        for (const double lengthwise : {-pixels, reach + pixels}) {
+            for (const double across : {-1.5 * pixels, 1.5 * pixels}) {
+                const double x = at.x + lengthwise * u.x + across * v.x;
+                const double y = at.y + lengthwise * u.y + across * v.y;
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+        }
+        if (maxX < window_.left || minX > window_.right || maxY < window_.top || minY > window_.bottom)
+            return;
         const ChartFont font{"Times New Roman", static_cast<int>(std::lround(pixels)), 400,
                              std::fabs(angle) < 1e-9 ? 0.0 : angle, TextAlign::BaselineLeft};
         FlushSegments();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "marivane/background/CDrawing.h"
@@ -413,6 +414,36 @@ TEST_F(DrawingTest, EntitiesOutsideTheWindowArePassedOverWithoutChangingWhatIsDr
         EXPECT_FALSE(culled.empty()) << view.rotation;
         EXPECT_EQ(culled, chart.Paint(whole)) << view.rotation;
     }
+}
+
+TEST_F(DrawingTest, TextsWhollyOutsideTheWindowAreNotDrawn) {
+    // Texts of 16 pixels and 20 characters (320 pixels long); the window ends at y = 600 (with the
+    // margin for wide pens, 624).
+    DxfText d;
+    d.Section("ENTITIES");
+    // Anchored at pixel (300, 724) below the window: along the baseline, and turned away, it stays
+    // below; turned up a quarter it reaches in.
+    for (const auto& [name, x, y, angle] : {std::tuple{"below, along the bottom", 200.0, -248.0, 0.0},
+                                            std::tuple{"below, pointing down..", 200.0, -248.0, 270.0},
+                                            std::tuple{"below, pointing up....", 200.0, -248.0, 90.0},
+                                            // Anchored left of the window at pixel (-200, 300): it runs in.
+                                            std::tuple{"left, running in......", -800.0, 600.0, 0.0}})
+        d.Add({{0, "TEXT"},
+               {8, "0"},
+               {10, std::to_string(x)},
+               {20, std::to_string(y)},
+               {40, "4"},
+               {50, std::to_string(angle)},
+               {1, std::string(name).substr(0, 20)}});
+    d.EndSection().Eof();
+    const CDrawing drawing = Load(d);
+    Chart chart;
+    chart.Paint(drawing);
+    std::vector<std::string> drawn;
+    for (const CanvasPrimitive& p : chart.primitives)
+        if (p.kind == PrimitiveKind::Text)
+            drawn.push_back(p.text);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"below, pointing up..", "left, running in...."}));
 }
 
 TEST_F(DrawingTest, EntityBoxesHoldAllAnEntityDraws) {
