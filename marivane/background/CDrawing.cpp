@@ -76,37 +76,77 @@ Affine InsertTransform(const DxfEntity& insert, const DxfBlock& block, int colum
 
 void CDrawing::ComputeExtent() {
     extent_ = {};
-    WalkDrawing(
+    // Until the walk reaches an entity, its box covers everything (never culled).
+    DrawingBox whole;
+    whole.empty = false;
+    whole.min = {-INFINITY, -INFINITY};
+    whole.max = {INFINITY, INFINITY};
+    entityBoxes_.assign(entities.size(), whole);
+    DrawingBox* box = nullptr;  // the box of the model-space entity being walked
+    // A model-space entity starts its box; what its inserts draw adds to it.
+    auto start = [&](const DxfEntity& e) {
+        if (entities.empty() || &e < entities.data() || &e >= entities.data() + entities.size())
+            return;
+        DrawingBox& mine = entityBoxes_[static_cast<std::size_t>(&e - entities.data())];
+        if (box != &mine) {
+            box = &mine;
+            mine = {};
+        }
+    };
+    auto add = [&](PlanPoint p) {
+        extent_.Add(p);
+        if (box != nullptr)
+            box->Add(p);
+    };
+    const bool complete = WalkDrawing(
         *this,
-        [this](const DxfEntity& e, const Affine& t) {
+        [&](const DxfEntity& e, const Affine& t) {
+            start(e);
             switch (e.type) {
                 case DxfEntityType::Line:
-                    extent_.Add(t.Apply(e.a));
-                    extent_.Add(t.Apply(e.b));
+                    add(t.Apply(e.a));
+                    add(t.Apply(e.b));
                     break;
                 case DxfEntityType::Point:
-                case DxfEntityType::Text:
-                    extent_.Add(t.Apply(e.a));
+                    add(t.Apply(e.a));
                     break;
+                case DxfEntityType::Text: {
+                    const PlanPoint at = t.Apply(e.a);
+                    extent_.Add(at);
+                    if (box == nullptr)
+                        break;
+                    const std::size_t characters = e.first < texts.size() ? texts[e.first].size() : 0;
+                    const double reach = std::fabs(e.height) * t.LengthFactor() * kTextReachPerHeight *
+                                         static_cast<double>(characters);
+                    box->Add({at.easting - reach, at.northing - reach});
+                    box->Add({at.easting + reach, at.northing + reach});
+                    break;
+                }
                 case DxfEntityType::Circle:
                 case DxfEntityType::Arc:
                     // The circle's box, turned with the placement.
                     for (const PlanPoint corner :
                          {PlanPoint{-1, -1}, PlanPoint{1, -1}, PlanPoint{-1, 1}, PlanPoint{1, 1}})
-                        extent_.Add(t.Apply({e.a.easting + corner.easting * e.radius,
-                                             e.a.northing + corner.northing * e.radius}));
+                        add(t.Apply({e.a.easting + corner.easting * e.radius,
+                                     e.a.northing + corner.northing * e.radius}));
                     break;
                 case DxfEntityType::Solid:
                 case DxfEntityType::Polyline:
                     for (std::uint32_t i = 0; i < e.count && e.first + i < points.size(); ++i)
-                        extent_.Add(t.Apply(points[e.first + i]));
+                        add(t.Apply(points[e.first + i]));
                     break;
                 case DxfEntityType::Insert:
                 case DxfEntityType::Dimension:
                     break;
             }
         },
-        [](const DxfEntity&, const Affine&) { return true; });
+        [&](const DxfEntity& e, const Affine&) {
+            start(e);
+            return true;
+        });
+    // The entity the budget cut short may draw more than was seen of it.
+    if (!complete && box != nullptr)
+        *box = whole;
 }
 
 std::uint32_t AciColour(int index) {

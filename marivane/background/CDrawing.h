@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,11 @@ struct DrawingBox {
     void Add(PlanPoint p);
 };
 
+// A text reaches at most this many drawing units per unit of height and character from its insertion
+// point, in any direction (its glyphs are drawn at 8 pixels per unit of height for each metre a
+// pixel stands for, and the screen's reach is turned with the chart).
+inline constexpr double kTextReachPerHeight = 8.0 * 1.5;
+
 // Inserts are followed at most this many levels deep; a block that inserts itself (directly or
 // through others) is not followed into again.
 inline constexpr int kMaxInsertDepth = 16;
@@ -111,7 +117,19 @@ class CDrawing {
 
     // What the model space shows, inserts followed (drwGetDrawingBorder's rectangle).
     const DrawingBox& Extent() const { return extent_; }
+    // Computes the extent and the entity boxes; called again whenever the entities change.
     void ComputeExtent();
+
+    // For each model-space entity, the plan box of all it can draw: an insert's every copy of its
+    // block, a circle's square, a text's reach of kTextReachPerHeight × its height per character
+    // around its insertion point. An entity that draws nothing has an empty box; one the walk's
+    // entity budget never reached has a box over the whole plane. Empty when the entities changed
+    // since ComputeExtent.
+    std::span<const DrawingBox> EntityBoxes() const {
+        if (entityBoxes_.size() != entities.size())
+            return {};
+        return entityBoxes_;
+    }
 
     int FindLayer(const std::string& name) const;
     int FindBlock(const std::string& name) const;
@@ -119,6 +137,7 @@ class CDrawing {
 
   private:
     DrawingBox extent_;
+    std::vector<DrawingBox> entityBoxes_;
 };
 
 // The standard AutoCAD Color Index palette as Windows colour values (0x00BBGGRR); 0 and 7 white.

@@ -22,6 +22,10 @@ struct Window {
 bool ClipSegment(const Window& w, ScreenPoint a, ScreenPoint b, double& t0, double& t1) {
     t0 = 0.0;
     t1 = 1.0;
+    // Most segments lie wholly inside.
+    if (a.x >= w.left && a.x <= w.right && a.y >= w.top && a.y <= w.bottom && b.x >= w.left &&
+        b.x <= w.right && b.y >= w.top && b.y <= w.bottom)
+        return true;
     const double dx = b.x - a.x, dy = b.y - a.y;
     const double p[4] = {-dx, dx, -dy, dy};
     const double q[4] = {a.x - w.left, w.right - a.x, a.y - w.top, w.bottom - a.y};
@@ -63,13 +67,41 @@ class DrawingPainter {
         const ClientRect& c = scene.paintArea ? *scene.paintArea : scene.state->geometry.Client();
         constexpr double kMargin = 24.0;  // more than the widest pen
         window_ = {c.left - kMargin, c.top - kMargin, c.right + kMargin, c.bottom + kMargin};
+        // The plan box around the window (a little wider than it, for rounding): a model-space
+        // entity whose box misses it draws nothing there, and is passed over whole.
+        const ChartGeometry& geometry = scene.state->geometry;
+        const double slack = 4.0;
+        for (const auto& [x, y] : {std::pair{window_.left - slack, window_.top - slack},
+                                   std::pair{window_.right + slack, window_.top - slack},
+                                   std::pair{window_.left - slack, window_.bottom + slack},
+                                   std::pair{window_.right + slack, window_.bottom + slack}})
+            plan_.Add(geometry.ScreenToWorld(x, y));
+        // Corners that do not map to the plan leave nothing to cull by.
+        cull_ =
+            !plan_.empty && plan_.min.easting < plan_.max.easting && plan_.min.northing < plan_.max.northing;
     }
 
     void Paint(const CDrawing& drawing) {
         drawing_ = &drawing;
+        const std::span<const DrawingBox> boxes = drawing.EntityBoxes();
+        // Whether a model-space entity (or, for any other, true) may show in the window.
+        auto shows = [&](const DxfEntity& e) {
+            if (!cull_ || boxes.empty() || &e < drawing.entities.data() ||
+                &e >= drawing.entities.data() + drawing.entities.size())
+                return true;
+            const DrawingBox& box = boxes[static_cast<std::size_t>(&e - drawing.entities.data())];
+            if (box.empty)
+                return false;
+            return !(box.max.easting < plan_.min.easting || box.min.easting > plan_.max.easting ||
+                     box.max.northing < plan_.min.northing || box.min.northing > plan_.max.northing);
+        };
         WalkDrawing(
-            drawing, [this](const DxfEntity& e, const Affine& t) { Entity(e, t); },
-            [](const DxfEntity&, const Affine&) { return true; });
+            drawing,
+            [&](const DxfEntity& e, const Affine& t) {
+                if (shows(e))
+                    Entity(e, t);
+            },
+            [&](const DxfEntity& e, const Affine&) { return shows(e); });
         FlushSegments();
     }
 
@@ -264,6 +296,23 @@ class DrawingPainter {
         const ScreenPoint ahead =
             mapping_.Apply(base.easting + along.easting, base.northing + along.northing);
         const double angle = std::atan2(-(ahead.y - at.y), ahead.x - at.x) * 180.0 / kPi;
+        // The text's own box, turned: no glyph is wider than an em nor reaches more than an em and a
+        // half above or below the baseline. A text whose box misses the window is not drawn.
+        const double turn = angle * kPi / 180.0;
+        const ScreenPoint u{std::cos(turn), -std::sin(turn)}, v{std::sin(turn), std::cos(turn)};
+        double minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
+        for (const double lengthwise : {-pixels, reach + pixels}) {
+            for (const double across : {-1.5 * pixels, 1.5 * pixels}) {
+                const double x = at.x + lengthwise * u.x + across * v.x;
+                const double y = at.y + lengthwise * u.y + across * v.y;
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+        }
+        if (maxX < window_.left || minX > window_.right || maxY < window_.top || minY > window_.bottom)
+            return;
         const ChartFont font{"Times New Roman", static_cast<int>(std::lround(pixels)), 400,
                              std::fabs(angle) < 1e-9 ? 0.0 : angle, TextAlign::BaselineLeft};
         FlushSegments();
@@ -379,6 +428,8 @@ class DrawingPainter {
     double scale_;
     platform::ColourRef ground_;
     Window window_{};
+    DrawingBox plan_;    // the window's plan box
+    bool cull_ = false;  // whether entities are culled by plan_
     const CDrawing* drawing_ = nullptr;
     int dashBudget_ = kMaxDashesInWindow;
     double patternLength_ = 0.0;

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "marivane/background/CDrawing.h"
@@ -316,6 +318,160 @@ TEST_F(DrawingTest, InsertArraysOfArraysEndWithinTheBudget) {
     Chart chart;
     chart.Paint(drawing);
     EXPECT_GT(chart.Count(PrimitiveKind::Line), 0u);
+    // The walk never saw all the insert draws: its box takes in everything, so it is never culled.
+    ASSERT_EQ(drawing.EntityBoxes().size(), 1u);
+    EXPECT_TRUE(std::isinf(drawing.EntityBoxes()[0].max.easting));
+}
+
+// A field of entities well beyond the window on every side: lines (some dashed), circles, arcs, long
+// texts, polylines and inserts turned, scaled and in arrays.
+DxfText Field() {
+    DxfText d;
+    d.Section("TABLES").Linetype("DASHED", {20.0, -10.0}).EndSection();
+    d.Section("BLOCKS").Block("MARK", 5, 5).Line(5, 5, 45, 5).Line(5, 5, 5, 65).EndBlock().EndSection();
+    d.Section("ENTITIES");
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> at(-2500.0, 3500.0), step(-300.0, 300.0), size(1.0, 200.0);
+    for (int i = 0; i < 400; ++i) {
+        const double x = at(random), y = at(random);
+        const std::string n = std::to_string(i);
+        switch (i % 6) {
+            case 0:
+                if (i % 12 == 0)
+                    d.Line(x, y, x + step(random), y + step(random), "0", {{6, "DASHED"}});
+                else
+                    d.Line(x, y, x + step(random), y + step(random));
+                break;
+            case 1:
+                d.Add({{0, "CIRCLE"},
+                       {8, "0"},
+                       {10, std::to_string(x)},
+                       {20, std::to_string(y)},
+                       {40, std::to_string(size(random))}});
+                break;
+            case 2:
+                d.Add({{0, "ARC"},
+                       {8, "0"},
+                       {10, std::to_string(x)},
+                       {20, std::to_string(y)},
+                       {40, std::to_string(size(random))},
+                       {50, "30"},
+                       {51, "300"}});
+                break;
+            case 3:
+                d.Add({{0, "TEXT"},
+                       {8, "0"},
+                       {10, std::to_string(x)},
+                       {20, std::to_string(y)},
+                       {40, std::to_string(size(random) / 10.0)},
+                       {50, n},
+                       {1, "Sounding " + n + " of the chart"}});
+                break;
+            case 4:
+                d.Add({{0, "LWPOLYLINE"},
+                       {8, "0"},
+                       {90, "3"},
+                       {70, "0"},
+                       {10, std::to_string(x)},
+                       {20, std::to_string(y)},
+                       {10, std::to_string(x + step(random))},
+                       {20, std::to_string(y + step(random))},
+                       {10, std::to_string(x + step(random))},
+                       {20, std::to_string(y + step(random))}});
+                break;
+            default:
+                d.Insert("MARK", x, y, 1.0 + size(random) / 50.0, 7.0 * i,
+                         {{70, "3"}, {71, "2"}, {44, "120"}, {45, "-90"}});
+                break;
+        }
+    }
+    d.EndSection().Eof();
+    return d;
+}
+
+TEST_F(DrawingTest, EntitiesOutsideTheWindowArePassedOverWithoutChangingWhatIsDrawn) {
+    const CDrawing drawing = Load(Field());
+    ASSERT_EQ(drawing.EntityBoxes().size(), drawing.entities.size());
+    // The same drawing with its boxes out of date is walked whole, every entity tested on the screen.
+    CDrawing whole = drawing;
+    DxfEntity nothing;
+    nothing.type = DxfEntityType::Point;
+    nothing.a = {NAN, NAN};
+    whole.entities.push_back(nothing);
+    ASSERT_TRUE(whole.EntityBoxes().empty());
+    struct View {
+        double rotation;
+        double zoom;  // > 1 shows more
+        PixelPoint from, to;
+    };
+    for (const View& view : {View{0.0, 1.0, {0, 0}, {0, 0}}, View{30.0, 0.5, {400, 300}, {100, 50}},
+                             View{90.0, 0.25, {400, 300}, {700, 500}}, View{200.0, 2.0, {0, 0}, {300, -200}},
+                             View{315.0, 0.3, {400, 300}, {-300, 400}}}) {
+        Chart chart(view.rotation);
+        chart.state.geometry.ZoomAboutCentre(view.zoom);
+        chart.state.geometry.MoveChart(view.from, view.to);
+        const std::vector<std::string> culled = chart.Paint(drawing);
+        EXPECT_FALSE(culled.empty()) << view.rotation;
+        EXPECT_EQ(culled, chart.Paint(whole)) << view.rotation;
+    }
+}
+
+TEST_F(DrawingTest, TextsWhollyOutsideTheWindowAreNotDrawn) {
+    // Texts of 16 pixels and 20 characters (320 pixels long); the window ends at y = 600 (with the
+    // margin for wide pens, 624).
+    DxfText d;
+    d.Section("ENTITIES");
+    // Anchored at pixel (300, 724) below the window: along the baseline, and turned away, it stays
+    // below; turned up a quarter it reaches in.
+    for (const auto& [name, x, y, angle] : {std::tuple{"below, along the bottom", 200.0, -248.0, 0.0},
+                                            std::tuple{"below, pointing down..", 200.0, -248.0, 270.0},
+                                            std::tuple{"below, pointing up....", 200.0, -248.0, 90.0},
+                                            // Anchored left of the window at pixel (-200, 300): it runs in.
+                                            std::tuple{"left, running in......", -800.0, 600.0, 0.0}})
+        d.Add({{0, "TEXT"},
+               {8, "0"},
+               {10, std::to_string(x)},
+               {20, std::to_string(y)},
+               {40, "4"},
+               {50, std::to_string(angle)},
+               {1, std::string(name).substr(0, 20)}});
+    d.EndSection().Eof();
+    const CDrawing drawing = Load(d);
+    Chart chart;
+    chart.Paint(drawing);
+    std::vector<std::string> drawn;
+    for (const CanvasPrimitive& p : chart.primitives)
+        if (p.kind == PrimitiveKind::Text)
+            drawn.push_back(p.text);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"below, pointing up..", "left, running in...."}));
+}
+
+TEST_F(DrawingTest, EntityBoxesHoldAllAnEntityDraws) {
+    DxfText d;
+    d.Section("BLOCKS").Block("MARK", 10, 10).Line(10, 10, 30, 10).EndBlock().EndSection();
+    d.Section("ENTITIES")
+        .Line(0, 0, 200, 400)
+        // Three columns 100 apart, two rows 50 apart, turned a quarter: the copies reach y = 220.
+        .Insert("MARK", 500, 200, 1.0, 90.0, {{70, "3"}, {71, "2"}, {44, "100"}, {45, "50"}})
+        .Add({{0, "TEXT"}, {8, "0"}, {10, "0"}, {20, "800"}, {40, "2"}, {1, "Quay"}})
+        .Insert("MISSING", 0, 0)
+        .EndSection()
+        .Eof();
+    const CDrawing drawing = Load(d);
+    const std::span<const DrawingBox> boxes = drawing.EntityBoxes();
+    ASSERT_EQ(boxes.size(), 4u);
+    EXPECT_EQ(boxes[0].min, (PlanPoint{0, 0}));
+    EXPECT_EQ(boxes[0].max, (PlanPoint{200, 400}));
+    EXPECT_NEAR(boxes[1].min.easting, 450.0, 1e-9);
+    EXPECT_NEAR(boxes[1].max.easting, 500.0, 1e-9);
+    EXPECT_NEAR(boxes[1].min.northing, 200.0, 1e-9);
+    EXPECT_NEAR(boxes[1].max.northing, 420.0, 1e-9);
+    // Four characters of height 2 reach 4 × 2 × kTextReachPerHeight either way.
+    const double reach = 8.0 * kTextReachPerHeight;
+    EXPECT_EQ(boxes[2].min, (PlanPoint{-reach, 800 - reach}));
+    EXPECT_EQ(boxes[2].max, (PlanPoint{reach, 800 + reach}));
+    // An insert of a block that was never defined draws nothing.
+    EXPECT_TRUE(boxes[3].empty);
 }
 
 TEST_F(DrawingTest, UnreadableFilesAreRefusedWithTheMessage) {

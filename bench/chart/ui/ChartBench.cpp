@@ -12,6 +12,9 @@
 //                     takes the changed tiles, the static layers are drawn again
 //   BM_MovedFrame     a frame while the chart is dragged: the cached picture moved (budget 8 ms)
 //   BM_DrawingLayer   the background drawing alone, all 50,000 entities
+//   BM_DrawingWalk    the same through a canvas that sets no pixels: the layer's own work
+//   BM_DrawingZoomed  the drawing layer zoomed to 0.5 m a pixel: what lies outside is passed over
+//   BM_ImageLayer     the image layer of a rebuild: the window's pixels taken from the cache and drawn
 //   BM_DrawingLoad    reading the drawing's DXF file
 //   BM_ImageLoad      opening the 8,000 × 8,000 image (its placement and a small probe of its pixels)
 //   BM_ImageRegion    reading what the window shows of the image at the zoom level (a fit to window
@@ -41,6 +44,7 @@
 #include "marivane/chart/BackgroundLayers.h"
 #include "marivane/chart/ChartLayers.h"
 #include "marivane/chart/ChartScene.h"
+#include "marivane/chart/ui/BackgroundImages.h"
 #include "marivane/chart/ui/ChartImages.h"
 #include "marivane/chart/ui/ChartPictureCache.h"
 #include "marivane/chart/ui/QPainterCanvas.h"
@@ -437,6 +441,60 @@ void BM_DrawingLayer(benchmark::State& state) {
     state.counters["entities"] = static_cast<double>(s.drawing.entities.size());
 }
 
+// A canvas that draws nothing: what the drawing layer costs before any pixel is set.
+class NullCanvas final : public ChartCanvas {
+  public:
+    void Clear(platform::ColourRef) override {}
+    void SetClip(const ClientRect&) override {}
+    void ResetClip() override {}
+    void DrawLine(const ChartPen&, PixelPoint, PixelPoint) override { ++calls; }
+    void DrawSegments(const ChartPen&, std::span<const PixelPoint>) override { ++calls; }
+    void DrawPolyline(const ChartPen&, std::span<const PixelPoint>) override { ++calls; }
+    void DrawPolygon(const ChartPen&, const ChartBrush&, std::span<const PixelPoint>) override { ++calls; }
+    void DrawRectangle(const ChartPen&, const ChartBrush&, const ClientRect&) override { ++calls; }
+    void DrawEllipse(const ChartPen&, const ChartBrush&, const ClientRect&) override { ++calls; }
+    void DrawText(const ChartFont&, platform::ColourRef, PixelPoint, std::string_view) override { ++calls; }
+    void DrawImage(const ImagePlacement&) override { ++calls; }
+    std::size_t calls = 0;
+};
+
+void BM_DrawingWalk(benchmark::State& state) {
+    ReferenceScene& s = Scene();
+    NullCanvas canvas;
+    for (auto _ : state) {
+        canvas.calls = 0;
+        PaintDxfCharts(s.scene, canvas);
+    }
+    Report(state, "the drawing layer's own work, no pixels", 0);
+    state.counters["calls"] = static_cast<double>(canvas.calls);
+}
+
+void BM_DrawingZoomed(benchmark::State& state) {
+    ReferenceScene& s = Scene();
+    const ChartGeometry fit = s.state.geometry;
+    while (s.state.geometry.Scale() > 0.5) s.state.geometry.Apply(ChartCommand::ZoomIn);
+    QImage frame(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    QPainterCanvas canvas(frame);
+    for (auto _ : state) PaintDxfCharts(s.scene, canvas);
+    s.state.geometry = fit;
+    Report(state, "drawing at 0.5 m a pixel", 0);
+}
+
+// The image layer of a rebuild: the window's pixels taken from the cache and drawn.
+void BM_ImageLayer(benchmark::State& state) {
+    ReferenceScene& s = Scene();
+    QImage frame(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    BackgroundImageCache cache;
+    for (auto _ : state) {
+        QPainterCanvas canvas(frame);
+        cache.Update(s.scene);
+        cache.Register(canvas, s.scene);
+        PaintImageCharts(s.scene, canvas);
+    }
+    Report(state, "8,000 x 8,000 image drawn", 0);
+    state.counters["reads"] = static_cast<double>(cache.Reads());
+}
+
 void BM_DrawingLoad(benchmark::State& state) {
     ReferenceScene& s = Scene();
     for (auto _ : state) benchmark::DoNotOptimize(CDrawing::Load(s.drawingPath));
@@ -475,6 +533,9 @@ BENCHMARK(BM_TrackFiles)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_GridSoundings)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_MovedFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DrawingLayer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DrawingWalk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DrawingZoomed)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ImageLayer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DrawingLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ImageLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ImageRegion)->Unit(benchmark::kMillisecond)->MinTime(2.0);
