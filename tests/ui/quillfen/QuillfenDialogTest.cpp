@@ -343,7 +343,9 @@ void QuillfenDialogTest::folderRunIsWhatTheCommandLineWrites() {
         QCOMPARE(ReadBytes(viaDialog / "survey.log"), "a" + ext + "\nc" + ext + "\nc_NewDay1" + ext + "\n");
 
         const auto fromDialog = FolderBytes(viaDialog);
-        QCOMPARE(fromDialog.size(), std::size_t{7});  // three sources, three outputs, the list
+        // Three sources, three outputs with their coordinate reference files, the list.
+        QCOMPARE(fromDialog.size(), std::size_t{10});
+        for (const char* prj : {"a.prj", "c.prj", "c_NewDay1.prj"}) QVERIFY2(fromDialog.count(prj) == 1, prj);
         for (const auto& [name, bytes] : fromDialog)
             if (name.find(".mbm") == std::string::npos)
                 fs::remove(viaDialog / name);
@@ -353,7 +355,7 @@ void QuillfenDialogTest::folderRunIsWhatTheCommandLineWrites() {
         platform::SetMessagePresenter(&messages_);  // the command line put the default back
         QCOMPARE(status, 1);                        // b failed
         const auto fromCommandLine = FolderBytes(viaDialog);
-        QCOMPARE(fromCommandLine.size(), std::size_t{7});
+        QCOMPARE(fromCommandLine.size(), std::size_t{10});
         for (const auto& [name, bytes] : fromDialog)
             QVERIFY2(fromCommandLine.count(name) && fromCommandLine.at(name) == bytes, name.c_str());
     }
