@@ -188,7 +188,11 @@ void InstallationDiagram::paintEvent(QPaintEvent*) {
         double x = at.x() + 7;
         if (x + width > rect().right() - 2)
             x = at.x() - 7 - width;
-        const double y = at.y() + metrics.ascent() / 2.0 + static_cast<double>(before) * metrics.height();
+        // Below and beside the marker, clear of the x axis when the marker sits on it.
+        const double y = at.y() + metrics.ascent() + 5.0 + static_cast<double>(before) * metrics.height();
+        // On a light ground of its own, so that an axis running under it does not strike it through.
+        painter.fillRect(QRectF(x - 2, y - metrics.ascent(), width + 4, metrics.height()),
+                         QColor(255, 255, 255, 215));
         painter.setPen(colour.darker(170));
         painter.drawText(QPointF(x, y), name);
     }
