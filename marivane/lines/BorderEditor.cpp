@@ -2,57 +2,24 @@
 
 namespace marivane {
 
-BorderEditorModel::BorderEditorModel(EditorContext context) : EditorBase(context, EditedFileKind::Borders) {}
-
-std::vector<PointRow> BorderEditorModel::PointRows() const {
-    std::vector<PointRow> rows;
-    rows.reserve(border_.size());
-    for (std::size_t i = 0; i < border_.size(); ++i)
-        rows.push_back(PointRow{static_cast<int>(i) + 1,
-                                FormatPointTexts(border_[i], mode_, context_.coordinates, "%.2f")});
-    return rows;
-}
+BorderEditorModel::BorderEditorModel(EditorContext context)
+    : EditorBase(context, EditedFileKind::Borders, "%.2f") {}
 
 std::array<platform::BilingualText, 2> BorderEditorModel::ColumnTitles() const {
-    if (!modeSwitched_)
+    if (!ModeChosen())
         return {platform::BilingualText{"X起点坐标", "X start coordinates"},
                 platform::BilingualText{"Y起点坐标", "Y start coordinates"}};
-    if (mode_ == InputMode::PlanXY)
-        return {platform::BilingualText{"X坐标", "X coordinates"},
-                platform::BilingualText{"Y坐标", "Y coordinates"}};
-    return {platform::BilingualText{"B坐标", "B coordinates"},
-            platform::BilingualText{"L坐标", "L coordinates"}};
+    return EditorBase::ColumnTitles();
 }
 
-platform::BilingualText BorderEditorModel::Note() const {
-    if (mode_ == InputMode::PlanXY)
-        return {"注意：X为北方向坐标，Y为东方向坐标",
-                "Note: X is north-direction coordinate, y is East-direction coordinate"};
+platform::BilingualText BorderEditorModel::GeographicNote() const {
     return {"注意：格式为 纬度（DD MM SS.SSSS N） 经度（DDD MM SS.SSSS E）",
             "Note: the format: latitude (DD MM SS.SSSS N) longitude (DDD MM SS.SSSS E)"};
 }
 
-void BorderEditorModel::SelectPoint(int row) {
-    selectedPoint_ = ValidRow(row) ? row : -1;
-}
-
-void BorderEditorModel::SetInputMode(InputMode mode) {
-    mode_ = mode;
-    modeSwitched_ = true;
-    selectedPoint_ = -1;
-}
-
-void BorderEditorModel::Changed() {
-    modified_ = true;
-    RefreshChart();
-}
-
 void BorderEditorModel::ReplaceBorder(std::vector<PlanPoint> border, const std::filesystem::path& path) {
     border_ = std::move(border);
-    path_ = path;
-    modified_ = false;
-    selectedPoint_ = -1;
-    RefreshChart();
+    WorkingCopyTaken(path);
 }
 
 void BorderEditorModel::StartNew() {
@@ -85,78 +52,27 @@ platform::FileStatus BorderEditorModel::WriteWorkingCopy(const std::filesystem::
     return status;
 }
 
-std::optional<PlanPoint> BorderEditorModel::DefaultPoint() const {
-    if (mode_ == InputMode::PlanXY)
-        return PlanPoint{0.0, 0.0};
-    const DecodedPoint decoded =
-        DecodePointTexts(kAddPointLatitude, kAddPointLongitude, mode_, context_.coordinates);
-    if (decoded.error != PointTextError::None) {
-        Message(PointTextErrorText(decoded.error));
-        return std::nullopt;
-    }
-    return decoded.point;
-}
-
 bool BorderEditorModel::AddPoint() {
-    const std::optional<PlanPoint> point = DefaultPoint();
-    if (!point)
-        return false;
-    border_.push_back(*point);
-    Changed();
-    return true;
+    return AppendDefaultPoint(border_, kAddPointLatitude, kAddPointLongitude);
 }
 
 bool BorderEditorModel::InsertPoint() {
-    if (!ValidRow(selectedPoint_)) {
-        Message("未选择插入点的位置！", "Failed to select the position of the insertion point!");
-        return false;
-    }
-    const std::optional<PlanPoint> point = DefaultPoint();
-    if (!point)
-        return false;
-    border_.insert(border_.begin() + selectedPoint_, *point);
-    selectedPoint_ = -1;
-    Changed();
-    return true;
+    return InsertDefaultPoint(
+        border_, kAddPointLatitude, kAddPointLongitude,
+        {"未选择插入点的位置！", "Failed to select the position of the insertion point!"});
 }
 
 bool BorderEditorModel::DeletePoint() {
-    if (!ValidRow(selectedPoint_)) {
-        Message("未选择点！", "No point is selected!");
-        return false;
-    }
-    border_.erase(border_.begin() + selectedPoint_);
-    selectedPoint_ = -1;
-    Changed();
-    return true;
+    return DeleteSelectedPoint(border_);
 }
 
 bool BorderEditorModel::EditPoint(int row, std::string_view first, std::string_view second) {
-    if (!ValidRow(row)) {
-        Message("未选择点！", "No point is selected!");
-        return false;
-    }
-    const DecodedPoint decoded = DecodePointTexts(first, second, mode_, context_.coordinates);
-    if (decoded.error != PointTextError::None) {
-        Message(PointTextErrorText(decoded.error));
-        return false;
-    }
-    border_[static_cast<std::size_t>(row)] = decoded.point;
-    Changed();
-    return true;
+    return EditListedPoint(border_, row, first, second);
 }
 
-bool BorderEditorModel::PickPoint(PlanPoint point) {
-    if (!picking_)
-        return false;
+bool BorderEditorModel::AppendPicked(PlanPoint point) {
     border_.push_back(point);
-    Changed();
     return true;
-}
-
-void BorderEditorModel::EndPick() {
-    picking_ = false;
-    selectedPoint_ = -1;
 }
 
 }  // namespace marivane

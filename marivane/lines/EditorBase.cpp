@@ -15,6 +15,10 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
     return a.lexically_normal() == b.lexically_normal();
 }
 
+bool ValidRow(const std::vector<PlanPoint>& points, int row) {
+    return row >= 0 && static_cast<std::size_t>(row) < points.size();
+}
+
 }  // namespace
 
 bool RegisterSavedFile(EditedFileKind kind, const std::filesystem::path& saved,
@@ -53,7 +57,8 @@ bool RegisterSavedFile(EditedFileKind kind, const std::filesystem::path& saved,
     return true;
 }
 
-EditorBase::EditorBase(EditorContext context, EditedFileKind kind) : context_(context), kind_(kind) {}
+EditorBase::EditorBase(EditorContext context, EditedFileKind kind, const char* planFormat)
+    : context_(context), kind_(kind), planFormat_(planFormat) {}
 
 bool EditorBase::New() {
     if (!ResolveUnsavedChanges())
@@ -149,6 +154,138 @@ FileDialogRequest EditorBase::DialogRequest(bool save) const {
             request.initialFolder = *folder;
     }
     return request;
+}
+
+std::vector<PointRow> EditorBase::PointRows() const {
+    std::vector<PointRow> rows;
+    const std::vector<PlanPoint>* points = ListedPoints();
+    if (points == nullptr)
+        return rows;
+    rows.reserve(points->size());
+    for (std::size_t i = 0; i < points->size(); ++i)
+        rows.push_back(PointRow{static_cast<int>(i) + 1,
+                                FormatPointTexts((*points)[i], mode_, context_.coordinates, planFormat_)});
+    return rows;
+}
+
+void EditorBase::SelectPoint(int row) {
+    const std::vector<PlanPoint>* points = ListedPoints();
+    selectedPoint_ = points != nullptr && ValidRow(*points, row) ? row : -1;
+}
+
+void EditorBase::SetInputMode(InputMode mode) {
+    mode_ = mode;
+    modeChosen_ = true;
+    selectedPoint_ = -1;
+}
+
+std::array<platform::BilingualText, 2> EditorBase::ColumnTitles() const {
+    if (mode_ == InputMode::PlanXY)
+        return {platform::BilingualText{"X坐标", "X coordinates"},
+                platform::BilingualText{"Y坐标", "Y coordinates"}};
+    return {platform::BilingualText{"B坐标", "B coordinates"},
+            platform::BilingualText{"L坐标", "L coordinates"}};
+}
+
+platform::BilingualText EditorBase::Note() const {
+    if (mode_ == InputMode::PlanXY)
+        return {"注意：X为北方向坐标，Y为东方向坐标",
+                "Note: X is north-direction coordinate, y is East-direction coordinate"};
+    return GeographicNote();
+}
+
+void EditorBase::BeginPick() {
+    picking_ = true;
+    PickBegun();
+}
+
+bool EditorBase::PickPoint(PlanPoint point) {
+    if (!picking_ || !AppendPicked(point))
+        return false;
+    Changed();
+    return true;
+}
+
+void EditorBase::EndPick() {
+    picking_ = false;
+    selectedPoint_ = -1;
+    PickEnded();
+}
+
+void EditorBase::WorkingCopyTaken(const std::filesystem::path& path) {
+    path_ = path;
+    modified_ = false;
+    selectedPoint_ = -1;
+    RefreshChart();
+}
+
+void EditorBase::Changed() {
+    modified_ = true;
+    RefreshChart();
+}
+
+std::optional<PlanPoint> EditorBase::DefaultPoint(std::string_view latitude,
+                                                  std::string_view longitude) const {
+    if (mode_ == InputMode::PlanXY)
+        return PlanPoint{0.0, 0.0};
+    const DecodedPoint decoded = DecodePointTexts(latitude, longitude, mode_, context_.coordinates);
+    if (decoded.error != PointTextError::None) {
+        Message(PointTextErrorText(decoded.error));
+        return std::nullopt;
+    }
+    return decoded.point;
+}
+
+bool EditorBase::AppendDefaultPoint(std::vector<PlanPoint>& points, std::string_view latitude,
+                                    std::string_view longitude) {
+    const std::optional<PlanPoint> point = DefaultPoint(latitude, longitude);
+    if (!point)
+        return false;
+    points.push_back(*point);
+    Changed();
+    return true;
+}
+
+bool EditorBase::InsertDefaultPoint(std::vector<PlanPoint>& points, std::string_view latitude,
+                                    std::string_view longitude, const platform::BilingualText& noRow) {
+    if (!ValidRow(points, selectedPoint_)) {
+        Message(noRow);
+        return false;
+    }
+    const std::optional<PlanPoint> point = DefaultPoint(latitude, longitude);
+    if (!point)
+        return false;
+    points.insert(points.begin() + selectedPoint_, *point);
+    selectedPoint_ = -1;
+    Changed();
+    return true;
+}
+
+bool EditorBase::DeleteSelectedPoint(std::vector<PlanPoint>& points) {
+    if (!ValidRow(points, selectedPoint_)) {
+        Message("未选择点！", "No point is selected!");
+        return false;
+    }
+    points.erase(points.begin() + selectedPoint_);
+    selectedPoint_ = -1;
+    Changed();
+    return true;
+}
+
+bool EditorBase::EditListedPoint(std::vector<PlanPoint>& points, int row, std::string_view first,
+                                 std::string_view second) {
+    if (!ValidRow(points, row)) {
+        Message("未选择点！", "No point is selected!");
+        return false;
+    }
+    const DecodedPoint decoded = DecodePointTexts(first, second, mode_, context_.coordinates);
+    if (decoded.error != PointTextError::None) {
+        Message(PointTextErrorText(decoded.error));
+        return false;
+    }
+    points[static_cast<std::size_t>(row)] = decoded.point;
+    Changed();
+    return true;
 }
 
 void EditorBase::RefreshChart() const {

@@ -7,7 +7,8 @@
 #include "platform/NumberText.h"
 
 namespace marivane {
-LineEditorModel::LineEditorModel(EditorContext context) : EditorBase(context, EditedFileKind::PlannedLines) {
+LineEditorModel::LineEditorModel(EditorContext context)
+    : EditorBase(context, EditedFileKind::PlannedLines, "%.6f") {
     lines_.push_back(SurveyLine{"1", {}});
     selectedLine_ = 0;
     countStatus_ = platform::BilingualText{"测线数： 1", "Lines num: 1"};
@@ -17,30 +18,15 @@ bool LineEditorModel::ValidLine(int index) const {
     return index >= 0 && static_cast<std::size_t>(index) < lines_.size();
 }
 
-std::vector<PointRow> LineEditorModel::PointRows() const {
-    std::vector<PointRow> rows;
-    if (!ValidLine(selectedLine_))
-        return rows;
-    const SurveyLine& line = lines_[static_cast<std::size_t>(selectedLine_)];
-    rows.reserve(line.points.size());
-    for (std::size_t i = 0; i < line.points.size(); ++i)
-        rows.push_back(PointRow{static_cast<int>(i) + 1,
-                                FormatPointTexts(line.points[i], mode_, context_.coordinates, "%.6f")});
-    return rows;
+std::vector<PlanPoint>* LineEditorModel::SelectedLinePoints() {
+    return ValidLine(selectedLine_) ? &lines_[static_cast<std::size_t>(selectedLine_)].points : nullptr;
 }
 
-std::array<platform::BilingualText, 2> LineEditorModel::ColumnTitles() const {
-    if (mode_ == InputMode::PlanXY)
-        return {platform::BilingualText{"X坐标", "X coordinates"},
-                platform::BilingualText{"Y坐标", "Y coordinates"}};
-    return {platform::BilingualText{"B坐标", "B coordinates"},
-            platform::BilingualText{"L坐标", "L coordinates"}};
+const std::vector<PlanPoint>* LineEditorModel::ListedPoints() const {
+    return ValidLine(selectedLine_) ? &lines_[static_cast<std::size_t>(selectedLine_)].points : nullptr;
 }
 
-platform::BilingualText LineEditorModel::Note() const {
-    if (mode_ == InputMode::PlanXY)
-        return {"注意：X为北方向坐标，Y为东方向坐标",
-                "Note: X is north-direction coordinate, y is East-direction coordinate"};
+platform::BilingualText LineEditorModel::GeographicNote() const {
     return {"注意：格式为 纬度（XX XX xx.xxxx N） 经度（XXX XX xx.xxxx E）",
             "Note: the format: latitude (XX XX xx.xxxx N) longitude (XXX XX xx.xxxx E)"};
 }
@@ -56,37 +42,17 @@ bool LineEditorModel::SelectLine(int index) {
     return true;
 }
 
-void LineEditorModel::SelectPoint(int row) {
-    const bool valid =
-        ValidLine(selectedLine_) && row >= 0 &&
-        static_cast<std::size_t>(row) < lines_[static_cast<std::size_t>(selectedLine_)].points.size();
-    selectedPoint_ = valid ? row : -1;
-}
-
-void LineEditorModel::SetInputMode(InputMode mode) {
-    mode_ = mode;
-    selectedPoint_ = -1;
-}
-
 void LineEditorModel::ShowCount() {
     const int count = static_cast<int>(lines_.size());
     countStatus_ = platform::WithValue({"测线数：%s", "Lines num:%s"}, std::to_string(count));
 }
 
-void LineEditorModel::Changed() {
-    modified_ = true;
-    RefreshChart();
-}
-
 void LineEditorModel::ReplaceLines(std::vector<SurveyLine> lines, const std::filesystem::path& path) {
     lines_ = std::move(lines);
-    path_ = path;
-    modified_ = false;
     selectedLine_ = -1;
-    selectedPoint_ = -1;
     pickTarget_ = -1;
     ShowCount();
-    RefreshChart();
+    WorkingCopyTaken(path);
 }
 
 void LineEditorModel::StartNew() {
@@ -159,107 +125,50 @@ bool LineEditorModel::RenameSelectedLine(std::string_view name) {
     return true;
 }
 
-std::optional<PlanPoint> LineEditorModel::DefaultPoint(std::string_view latitude,
-                                                       std::string_view longitude) const {
-    if (mode_ == InputMode::PlanXY)
-        return PlanPoint{0.0, 0.0};
-    const DecodedPoint decoded = DecodePointTexts(latitude, longitude, mode_, context_.coordinates);
-    if (decoded.error != PointTextError::None) {
-        Message(PointTextErrorText(decoded.error));
-        return std::nullopt;
-    }
-    return decoded.point;
-}
-
 bool LineEditorModel::AddPoint() {
-    if (!ValidLine(selectedLine_)) {
+    std::vector<PlanPoint>* points = SelectedLinePoints();
+    if (points == nullptr) {
         Message("请选择插入点所属的测线！", "Please select a line that the insertion point belongs to!");
         return false;
     }
-    const std::optional<PlanPoint> point = DefaultPoint(kAddPointLatitude, kAddPointLongitude);
-    if (!point)
-        return false;
-    lines_[static_cast<std::size_t>(selectedLine_)].points.push_back(*point);
-    Changed();
-    return true;
+    return AppendDefaultPoint(*points, kAddPointLatitude, kAddPointLongitude);
 }
 
 bool LineEditorModel::InsertPoint() {
-    if (!ValidLine(selectedLine_)) {
+    std::vector<PlanPoint>* points = SelectedLinePoints();
+    if (points == nullptr) {
         Message("请选择插入点所属的测线！！", "Please select a line that the insertion point belongs to!!");
         return false;
     }
-    std::vector<PlanPoint>& points = lines_[static_cast<std::size_t>(selectedLine_)].points;
-    if (selectedPoint_ < 0 || static_cast<std::size_t>(selectedPoint_) >= points.size()) {
-        Message("未选择点！", "No point is selected!");
-        return false;
-    }
-    const std::optional<PlanPoint> point = DefaultPoint(kInsertPointLatitude, kInsertPointLongitude);
-    if (!point)
-        return false;
-    points.insert(points.begin() + selectedPoint_, *point);
-    selectedPoint_ = -1;
-    Changed();
-    return true;
+    return InsertDefaultPoint(*points, kInsertPointLatitude, kInsertPointLongitude,
+                              {"未选择点！", "No point is selected!"});
 }
 
 bool LineEditorModel::DeletePoint() {
-    if (!ValidLine(selectedLine_)) {
+    std::vector<PlanPoint>* points = SelectedLinePoints();
+    if (points == nullptr) {
         Message("没有选中测线！", "No line is selected!");
         return false;
     }
-    std::vector<PlanPoint>& points = lines_[static_cast<std::size_t>(selectedLine_)].points;
-    if (selectedPoint_ < 0 || static_cast<std::size_t>(selectedPoint_) >= points.size()) {
-        Message("未选择点！", "No point is selected!");
-        return false;
-    }
-    points.erase(points.begin() + selectedPoint_);
-    selectedPoint_ = -1;
-    Changed();
-    return true;
+    return DeleteSelectedPoint(*points);
 }
 
 bool LineEditorModel::EditPoint(int row, std::string_view first, std::string_view second) {
-    if (!ValidLine(selectedLine_)) {
+    std::vector<PlanPoint>* points = SelectedLinePoints();
+    if (points == nullptr) {
         Message("未选择测线！", "Failed to select a line!");
         return false;
     }
-    std::vector<PlanPoint>& points = lines_[static_cast<std::size_t>(selectedLine_)].points;
-    if (row < 0 || static_cast<std::size_t>(row) >= points.size()) {
-        Message("未选择点！", "No point is selected!");
-        return false;
-    }
-    const DecodedPoint decoded = DecodePointTexts(first, second, mode_, context_.coordinates);
-    if (decoded.error != PointTextError::None) {
-        Message(PointTextErrorText(decoded.error));
-        return false;
-    }
-    points[static_cast<std::size_t>(row)] = decoded.point;
-    Changed();
-    return true;
+    return EditListedPoint(*points, row, first, second);
 }
 
-void LineEditorModel::BeginPick() {
-    picking_ = true;
-    pickTarget_ = selectedLine_;
-}
-
-bool LineEditorModel::PickPoint(PlanPoint point) {
-    if (!picking_)
-        return false;
+bool LineEditorModel::AppendPicked(PlanPoint point) {
     if (!ValidLine(pickTarget_)) {
         Message("没有选中测线，无法添加点！", "No line is selected, can not add point!");
         return false;
     }
     lines_[static_cast<std::size_t>(pickTarget_)].points.push_back(point);
-    Changed();
     return true;
-}
-
-void LineEditorModel::EndPick() {
-    picking_ = false;
-    pickTarget_ = -1;
-    selectedPoint_ = -1;
 }
 
 void LineEditorModel::InsertGenerated(int reference, GeneratedLines generated) {

@@ -6,7 +6,6 @@
 // chart shows posts WM_REFRESH_VIEWS (0, 0). When the window is destroyed it posts WM_EDITOR_CLOSED
 // with kEditorLine to the chart view.
 
-#include <array>
 #include <string_view>
 #include <vector>
 
@@ -22,22 +21,13 @@ class LineEditorModel final : public EditorBase {
     explicit LineEditorModel(EditorContext context);
 
     const std::vector<SurveyLine>& Lines() const { return lines_; }
-    // The line selected in the line list and the row selected in the point list, -1 for none.
+    // The line selected in the line list, -1 for none; the point list shows its points.
     int SelectedLine() const { return selectedLine_; }
-    int SelectedPoint() const { return selectedPoint_; }
-    // The rows of the point list: the selected line's points in the current input mode.
-    std::vector<PointRow> PointRows() const;
-    std::array<platform::BilingualText, 2> ColumnTitles() const;
     // Status bar pane 0: "Lines num:%d" (at opening "Lines num: 1").
     const platform::BilingualText& CountStatus() const { return countStatus_; }
-    // Status bar pane 1.
-    platform::BilingualText Note() const override;
 
     // Selection change in the line list; "Failed to select a line!" when `index` names no line.
     bool SelectLine(int index);
-    // Selection change in the point list; an index that names no row clears it.
-    void SelectPoint(int row);
-    void SetInputMode(InputMode mode);
 
     // Edit from the project tree: the lines of a loaded file become the working list and its path the
     // editor's file.
@@ -49,19 +39,13 @@ class LineEditorModel final : public EditorBase {
     bool RenameSelectedLine(std::string_view name);
 
     // Point commands on the selected line; L,B mode adds and inserts its fixed default positions.
-    bool AddPoint();
-    bool InsertPoint();
-    bool DeletePoint();
-    // The user finished editing a row: its point becomes what the two cells say.
-    bool EditPoint(int row, std::string_view first, std::string_view second);
+    bool AddPoint() override;
+    bool InsertPoint() override;
+    bool DeletePoint() override;
+    bool EditPoint(int row, std::string_view first, std::string_view second) override;
 
-    // Pick mode: the selected line becomes the target of the chart's left clicks.
-    void BeginPick();
+    // The line the chart's picks go to: the one selected when picking began, -1 when not picking.
     int PickTarget() const { return pickTarget_; }
-    // A left click on the chart in pick mode: appends the point to the target line.
-    bool PickPoint(PlanPoint point);
-    // A right click, or the editor restored from its minimised state.
-    void EndPick();
 
     // Line generation around the selected (reference) line (LineGenerationCommands). True when lines
     // were added.
@@ -73,16 +57,20 @@ class LineEditorModel final : public EditorBase {
     void Empty() override;
     platform::FileStatus ReadIntoWorkingCopy(const std::filesystem::path& path) override;
     platform::FileStatus WriteWorkingCopy(const std::filesystem::path& path) override;
+    const std::vector<PlanPoint>* ListedPoints() const override;
+    platform::BilingualText GeographicNote() const override;
+    bool AppendPicked(PlanPoint point) override;
+    void PickBegun() override { pickTarget_ = selectedLine_; }
+    void PickEnded() override { pickTarget_ = -1; }
     bool ValidLine(int index) const;
+    // The selected line's points; nullptr when no line is selected.
+    std::vector<PlanPoint>* SelectedLinePoints();
     void ReplaceLines(std::vector<SurveyLine> lines, const std::filesystem::path& path);
     void ShowCount();
-    std::optional<PlanPoint> DefaultPoint(std::string_view latitude, std::string_view longitude) const;
     void InsertGenerated(int reference, GeneratedLines generated);
-    void Changed();
 
     std::vector<SurveyLine> lines_;
     int selectedLine_ = -1;
-    int selectedPoint_ = -1;
     int pickTarget_ = -1;
     platform::BilingualText countStatus_;
 };
