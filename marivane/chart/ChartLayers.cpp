@@ -91,22 +91,38 @@ void DrawTrack(const ChartScene& scene, ChartCanvas& canvas, const ChartPen& pen
     pixels.clear();
     // Thinned to the pixel: a point within a pixel of the last one kept (either way) is skipped, the
     // line's last point excepted; the drawn line strays from the track by at most a pixel, less than
-    // its width.
-    std::optional<PixelPoint> pending;
+    // its width. Most points of a track seen whole lie that close to the one before; they are told by
+    // their plan distance, without mapping them: |ΔE| + |ΔN| under a pixel's metres keeps the screen
+    // offset under a pixel both ways at any rotation, so their rounded pixels are at most one apart.
+    const double withinPixel = mapping.scale * 0.999;
+    PlanPoint lastKept{};  // the plan point of pixels.back()
+    std::optional<PlanPoint> pending;
     auto flush = [&] {
-        if (pending && (pixels.empty() || !(pixels.back() == *pending)))
-            pixels.push_back(*pending);
+        if (pending) {
+            const PixelPoint q = mapping.PixelOf(*pending);
+            if (pixels.empty() || !(pixels.back() == q))
+                pixels.push_back(q);
+        }
         pending.reset();
         if (!pixels.empty())
             DrawPixelLine(canvas, pen, pixels);
         pixels.clear();
     };
-    auto add = [&](PixelPoint q) {
+    auto add = [&](PlanPoint p) {
+        if (!pixels.empty()) {
+            if (std::fabs(p.easting - lastKept.easting) + std::fabs(p.northing - lastKept.northing) <
+                withinPixel) {
+                pending = p;
+                return;
+            }
+        }
+        const PixelPoint q = mapping.PixelOf(p);
         if (!pixels.empty() && std::abs(q.x - pixels.back().x) <= 1 && std::abs(q.y - pixels.back().y) <= 1) {
-            pending = q;
+            pending = p;
             return;
         }
         pixels.push_back(q);
+        lastKept = p;
         pending.reset();
     };
     std::size_t i = from > 0 ? from - 1 : 0;
@@ -121,8 +137,8 @@ void DrawTrack(const ChartScene& scene, ChartCanvas& canvas, const ChartPen& pen
         const std::size_t end = std::min(records.size(), next + 1);  // with the joining point
         for (; i < end; ++i) {
             const TrackPoint& r = records[i];
-            add(mode == 0 ? mapping.PixelOf({r.antennaEasting, r.antennaNorthing})
-                          : mapping.PixelOf({r.transducerEasting, r.transducerNorthing}));
+            add(mode == 0 ? PlanPoint{r.antennaEasting, r.antennaNorthing}
+                          : PlanPoint{r.transducerEasting, r.transducerNorthing});
         }
         i = next;
     }

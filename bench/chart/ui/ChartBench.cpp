@@ -6,6 +6,7 @@
 //
 //   BM_SteadyFrame    a new live track point over the cached static layers (budget 8 ms)
 //   BM_FullRebuild    the static layers drawn again, as after a zoom or a turn (budget 50 ms)
+//   BM_RebuildLayers  the rebuild's parts one by one; each counter is a layer's milliseconds a rebuild
 //   BM_PlainRepaint   the same picture painted in one pass without any cache (the anchor)
 //   BM_TrackFiles     the track-file layer alone, all 720,000 points
 //   BM_GridSoundings  a ping's worth of soundings (256) into the grid, then a frame: the grid's image
@@ -27,6 +28,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -378,6 +380,54 @@ void BM_FullRebuild(benchmark::State& state) {
     Report(state, "full rebuild", 50);
 }
 
+void BM_RebuildLayers(benchmark::State& state) {
+    ReferenceScene& s = Scene();
+    QImage frame(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    GridImageCache grids;
+    BackgroundImageCache backgrounds;
+    TextLayouts texts;
+    grids.Update(s.scene);
+    backgrounds.Update(s.scene);
+    ChartMarks marks{};
+    using Clock = std::chrono::steady_clock;
+    struct Part {
+        const char* name;
+        void (*paint)(const ChartScene&, ChartCanvas&, ChartMarks&);
+        double seconds = 0.0;
+    };
+    Part parts[] = {
+        {"clear", [](const ChartScene& scene, ChartCanvas& c,
+                     ChartMarks&) { c.Clear(scene.colours[ViewColor::Background]); }},
+        {"drawing", [](const ChartScene& scene, ChartCanvas& c, ChartMarks&) { PaintDxfCharts(scene, c); }},
+        {"image", [](const ChartScene& scene, ChartCanvas& c, ChartMarks&) { PaintImageCharts(scene, c); }},
+        {"grid",
+         [](const ChartScene& scene, ChartCanvas& c, ChartMarks&) {
+             PaintMatrixImages(scene, c);
+             PaintDepthLegend(scene, c);
+             PaintMatrixOutlines(scene, c);
+         }},
+        {"coverage", [](const ChartScene& scene, ChartCanvas& c, ChartMarks&) { PaintCoverage(scene, c); }},
+        {"borders", [](const ChartScene& scene, ChartCanvas& c, ChartMarks&) { PaintBorders(scene, c); }},
+        {"lines",
+         [](const ChartScene& scene, ChartCanvas& c, ChartMarks& m) { PaintPlannedLines(scene, c, m); }},
+        {"tracks", [](const ChartScene& scene, ChartCanvas& c, ChartMarks&) { PaintTrackFiles(scene, c); }},
+    };
+    for (auto _ : state) {
+        QPainterCanvas canvas(frame);
+        canvas.UseTextLayouts(&texts);
+        grids.Register(canvas, s.scene);
+        backgrounds.Register(canvas, s.scene);
+        for (Part& part : parts) {
+            const auto start = Clock::now();
+            part.paint(s.scene, canvas, marks);
+            part.seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        }
+    }
+    Report(state, "the static layers one by one", 0);
+    for (const Part& part : parts)
+        state.counters[part.name] = 1000.0 * part.seconds / static_cast<double>(state.iterations());
+}
+
 void BM_PlainRepaint(benchmark::State& state) {
     ReferenceScene& s = Scene();
     QImage frame(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
@@ -436,8 +486,16 @@ void BM_DrawingLayer(benchmark::State& state) {
     ReferenceScene& s = Scene();
     QImage frame(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     QPainterCanvas canvas(frame);
+    // The chart's texts are laid out once and drawn from their layouts after (as the chart's cache
+    // does); the first iteration lays them out.
+    TextLayouts texts;
+    if (state.range(0) != 0)
+        canvas.UseTextLayouts(&texts);
     for (auto _ : state) PaintDxfCharts(s.scene, canvas);
-    Report(state, "50,000 drawing entities", 0);
+    Report(
+        state,
+        state.range(0) != 0 ? "50,000 drawing entities" : "50,000 drawing entities, texts laid out each time",
+        0);
     state.counters["entities"] = static_cast<double>(s.drawing.entities.size());
 }
 
@@ -528,11 +586,12 @@ void BM_ImageRegion(benchmark::State& state) {
 
 BENCHMARK(BM_SteadyFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FullRebuild)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RebuildLayers)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PlainRepaint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_TrackFiles)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_GridSoundings)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_MovedFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_DrawingLayer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DrawingLayer)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DrawingWalk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DrawingZoomed)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ImageLayer)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -171,6 +171,7 @@ ChartMarks ChartPictureCache::Draw(const ChartScene& scene, std::uint64_t key, Q
             static_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
         {
             QPainterCanvas canvas(static_);
+            canvas.UseTextLayouts(&texts_);
             grids_.Register(canvas, scene);
             backgrounds_.Update(scene);
             backgrounds_.Register(canvas, scene);
@@ -203,6 +204,7 @@ ChartMarks ChartPictureCache::Draw(const ChartScene& scene, std::uint64_t key, Q
     ExtendLiveTrack(scene);
 
     QPainterCanvas canvas(frame);
+    canvas.UseTextLayouts(&texts_);
     canvas.Painter().setCompositionMode(QPainter::CompositionMode_Source);
     canvas.Painter().drawImage(0, 0, base_);
     canvas.Painter().setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -215,6 +217,7 @@ void ChartPictureCache::RedrawArea(const ChartScene& scene, const ClientRect& ar
     const QRect rect(area.left, area.top, area.Width(), area.Height());
     {
         QPainterCanvas canvas(static_);
+        canvas.UseTextLayouts(&texts_);
         grids_.Register(canvas, part);
         backgrounds_.Register(canvas, part);
         canvas.SetClip(area);
@@ -232,6 +235,7 @@ void ChartPictureCache::RedrawArea(const ChartScene& scene, const ClientRect& ar
         // The live track as far as the picture held it.
         part.liveTrack = part.liveTrack.first(std::min(liveDrawn_, part.liveTrack.size()));
         QPainterCanvas canvas(base_);
+        canvas.UseTextLayouts(&texts_);
         canvas.SetClip(area);
         PaintLiveTrack(part, canvas, 0);
     }
@@ -254,6 +258,7 @@ void ChartPictureCache::ExtendLiveTrack(const ChartScene& scene) {
         return;
     {
         QPainterCanvas canvas(base_);
+        canvas.UseTextLayouts(&texts_);
         PaintLiveTrack(scene, canvas, liveDrawn_);
     }
     liveDrawn_ = track.size();
@@ -282,6 +287,7 @@ bool ChartPictureCache::DrawMoved(const ChartScene& scene, QImage& frame) {
     const QTransform transform(x.x - o.x, x.y - o.y, y.x - o.x, y.y - o.y, o.x, o.y);
 
     QPainterCanvas canvas(frame);
+    canvas.UseTextLayouts(&texts_);
     canvas.Clear(scene.colours[ViewColor::Background]);
     canvas.Painter().save();
     canvas.Painter().setTransform(transform);

@@ -17,6 +17,7 @@
 #include "marivane/chart/ChartScene.h"
 #include "marivane/chart/ui/BackgroundImages.h"
 #include "marivane/chart/ui/ChartImages.h"
+#include "marivane/chart/ui/QPainterCanvas.h"
 
 namespace marivane::ui {
 
@@ -64,6 +65,7 @@ class ChartPictureCache {
     QImage northArrow_;
     GridImageCache grids_;
     BackgroundImageCache backgrounds_;
+    TextLayouts texts_;
     std::uint64_t key_ = 0;
     bool valid_ = false;
     ChartGeometry builtWith_;  // the mapping of the cached pictures

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QPen>
 #include <QString>
+#include <QTextLayout>
 #include <algorithm>
 
 namespace marivane {
@@ -13,7 +14,81 @@ QColor ChartColour(platform::ColourRef colour) {
                   static_cast<int>(platform::BlueOf(colour)));
 }
 
-QPainterCanvas::QPainterCanvas(QImage& target) : target_(target), painter_(&target) {}
+const TextLayouts::Layout& TextLayouts::Of(const QFont& font, const QString& text) {
+    QString key = font.key();
+    key += QChar(0x1F);
+    key += text;
+    const auto found = layouts_.find(key);
+    if (found != layouts_.end())
+        return found->second;
+    if (layouts_.size() >= kMaxTexts)
+        layouts_.clear();
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid())
+        line.setPosition(QPointF(0.0, 0.0));
+    layout.endLayout();
+    Layout held;
+    held.runs = layout.glyphRuns();
+    held.ascent = line.isValid() ? line.ascent() : 0.0;
+    return layouts_.emplace(std::move(key), std::move(held)).first->second;
+}
+
+QPainterCanvas::QPainterCanvas(QImage& target) : target_(target), painter_(&target) {
+    // The painter has its own copy of shared pixels by now; strokes set directly go to the same ones.
+    if (painter_.isActive() && target_.isDetached())
+        pixels_ = reinterpret_cast<const std::uint32_t*>(target_.constBits());
+}
+
+std::optional<PixelRaster> QPainterCanvas::Raster(const ChartPen& pen) {
+    if (pen.style == PenStyle::None || pen.antialias || pen.width > 2 || pixels_ == nullptr)
+        return std::nullopt;
+    const QImage::Format format = target_.format();
+    if (format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_RGB32)
+        return std::nullopt;
+    if (target_.constBits() != reinterpret_cast<const uchar*>(pixels_) || !target_.isDetached() ||
+        target_.devicePixelRatio() != 1.0 || !painter_.transform().isIdentity() ||
+        painter_.opacity() != 1.0 || painter_.hasClipping() != clip_.has_value())
+        return std::nullopt;
+    const QPainter::CompositionMode mode = painter_.compositionMode();
+    if (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Source)
+        return std::nullopt;
+    return PixelRaster(const_cast<std::uint32_t*>(pixels_), target_.width(), target_.height(),
+                       target_.bytesPerLine() / 4,
+                       clip_.value_or(ClientRect{0, 0, target_.width(), target_.height()}));
+}
+
+// The marks and gaps of a dashed or dotted pen, as the painter lays them: in pen widths, dashes of four
+// with gaps of two, dots of one with gaps of two. Empty for a solid pen.
+static std::vector<double> PenPattern(const ChartPen& pen) {
+    const double w = std::max(1, pen.width);
+    if (pen.style == PenStyle::Dash)
+        return {4.0 * w, 2.0 * w};
+    if (pen.style == PenStyle::Dot)
+        return {1.0 * w, 2.0 * w};
+    return {};
+}
+
+// A polyline through the raster in the pen's pattern (PenPattern's).
+static void RasterPolyline(PixelRaster& raster, const ChartPen& pen, std::span<const double> pattern,
+                           std::span<const PixelPoint> points, std::uint32_t value) {
+    if (pattern.empty())
+        raster.Polyline(points, value, pen.width);
+    else
+        raster.DashedPolyline(points, pattern, value, pen.width);
+}
+
+// The pixel an opaque chart colour sets: the same in every 32-bit format the canvas draws into directly.
+static std::uint32_t OpaquePixel(platform::ColourRef colour) {
+    return 0xFF000000u | (static_cast<std::uint32_t>(platform::RedOf(colour)) << 16) |
+           (static_cast<std::uint32_t>(platform::GreenOf(colour)) << 8) |
+           static_cast<std::uint32_t>(platform::BlueOf(colour));
+}
 
 void QPainterCanvas::SetImage(int id, const QImage& image) {
     if (image.isNull())
@@ -31,10 +106,12 @@ void QPainterCanvas::Clear(platform::ColourRef colour) {
 
 void QPainterCanvas::SetClip(const ClientRect& rect) {
     painter_.setClipRect(QRect(rect.left, rect.top, std::max(0, rect.Width()), std::max(0, rect.Height())));
+    clip_ = rect;
 }
 
 void QPainterCanvas::ResetClip() {
     painter_.setClipping(false);
+    clip_.reset();
 }
 
 void QPainterCanvas::Use(const ChartPen& pen, const ChartBrush& brush) {
@@ -66,11 +143,22 @@ const QPoint* QPainterCanvas::Points(std::span<const PixelPoint> points) {
 }
 
 void QPainterCanvas::DrawLine(const ChartPen& pen, PixelPoint from, PixelPoint to) {
+    if (auto raster = Raster(pen)) {
+        const PixelPoint ends[2] = {from, to};
+        RasterPolyline(*raster, pen, PenPattern(pen), ends, OpaquePixel(pen.colour));
+        return;
+    }
     Use(pen, ChartBrush::Hollow());
     painter_.drawLine(QPoint(from.x, from.y), QPoint(to.x, to.y));
 }
 
 void QPainterCanvas::DrawSegments(const ChartPen& pen, std::span<const PixelPoint> ends) {
+    if (auto raster = Raster(pen)) {
+        const std::vector<double> pattern = PenPattern(pen);
+        for (std::size_t i = 0; i + 1 < ends.size(); i += 2)
+            RasterPolyline(*raster, pen, pattern, ends.subspan(i, 2), OpaquePixel(pen.colour));
+        return;
+    }
     lines_.clear();
     for (std::size_t i = 0; i + 1 < ends.size(); i += 2)
         lines_.emplace_back(ends[i].x, ends[i].y, ends[i + 1].x, ends[i + 1].y);
@@ -83,6 +171,10 @@ void QPainterCanvas::DrawSegments(const ChartPen& pen, std::span<const PixelPoin
 void QPainterCanvas::DrawPolyline(const ChartPen& pen, std::span<const PixelPoint> points) {
     if (points.size() < 2)
         return;
+    if (auto raster = Raster(pen)) {
+        RasterPolyline(*raster, pen, PenPattern(pen), points, OpaquePixel(pen.colour));
+        return;
+    }
     const QPoint* qpoints = Points(points);
     const int count = static_cast<int>(points.size());
     Use(pen, ChartBrush::Hollow());
@@ -93,6 +185,15 @@ void QPainterCanvas::DrawPolygon(const ChartPen& pen, const ChartBrush& brush,
                                  std::span<const PixelPoint> points) {
     if (points.size() < 2)
         return;
+    // An outline alone: the polyline back to its start.
+    if (brush.style == BrushStyle::Hollow) {
+        if (auto raster = Raster(pen)) {
+            outline_.assign(points.begin(), points.end());
+            outline_.push_back(points.front());
+            RasterPolyline(*raster, pen, PenPattern(pen), outline_, OpaquePixel(pen.colour));
+            return;
+        }
+    }
     Use(pen, brush);
     painter_.drawPolygon(Points(points), static_cast<int>(points.size()));
 }
@@ -113,6 +214,14 @@ void QPainterCanvas::DrawRectangle(const ChartPen& pen, const ChartBrush& brush,
 void QPainterCanvas::DrawEllipse(const ChartPen& pen, const ChartBrush& brush, const ClientRect& bounds) {
     if (bounds.Width() <= 0 || bounds.Height() <= 0)
         return;
+    // A circle about a whole pixel (an odd square) in a thin pen, not filled.
+    if (brush.style == BrushStyle::Hollow && pen.style == PenStyle::Solid && pen.width <= 1 &&
+        bounds.Width() == bounds.Height() && bounds.Width() % 2 == 1) {
+        auto raster = Raster(pen);
+        if (raster && raster->Circle({bounds.left + bounds.Width() / 2, bounds.top + bounds.Height() / 2},
+                                     bounds.Width() / 2, OpaquePixel(pen.colour)))
+            return;
+    }
     Use(pen, brush);
     painter_.drawEllipse(QRect(bounds.left, bounds.top, bounds.Width() - 1, bounds.Height() - 1));
 }
@@ -154,14 +263,24 @@ void QPainterCanvas::DrawText(const ChartFont& font, platform::ColourRef colour,
     used_.reset();
     painter_.setFont(qfont);
     painter_.setPen(ChartColour(colour));
+    // A held layout's glyphs are placed from the top of its line, its ascent above the baseline.
+    auto draw = [&](double left, double baseline) {
+        if (layouts_ == nullptr) {
+            painter_.drawText(QPointF(left, baseline), text);
+            return;
+        }
+        const TextLayouts::Layout& layout = layouts_->Of(qfont, text);
+        for (const QGlyphRun& run : layout.runs)
+            painter_.drawGlyphRun(QPointF(left, baseline - layout.ascent), run);
+    };
     if (font.angleDegrees == 0.0) {
-        painter_.drawText(QPointF(at.x + x, at.y + y), text);
+        draw(at.x + x, at.y + y);
         return;
     }
     painter_.save();
     painter_.translate(at.x, at.y);
     painter_.rotate(-font.angleDegrees);  // counter-clockwise on the screen
-    painter_.drawText(QPointF(x, y), text);
+    draw(x, y);
     painter_.restore();
 }
 
