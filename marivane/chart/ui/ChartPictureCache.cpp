@@ -44,6 +44,17 @@ void AddPoints(KeyHash& key, const std::vector<PlanPoint>& points) {
     }
 }
 
+// `to` made a copy of `from`, into its own pixels when it has the same shape: a rebuild then costs
+// no new picture (and no fresh pages) every time.
+void CopyPixels(const QImage& from, QImage& to) {
+    if (to.size() != from.size() || to.format() != from.format() ||
+        to.bytesPerLine() != from.bytesPerLine()) {
+        to = from.copy();
+        return;
+    }
+    std::memcpy(to.bits(), from.constBits(), static_cast<std::size_t>(from.sizeInBytes()));
+}
+
 }  // namespace
 
 std::uint64_t StaticLayersKey(const ChartScene& scene) {
@@ -184,7 +195,7 @@ ChartMarks ChartPictureCache::Draw(const ChartScene& scene, std::uint64_t key, Q
         builtWith_ = scene.state->geometry;
         ++rebuilds_;
         liveDrawn_ = 0;
-        base_ = static_.copy();
+        CopyPixels(static_, base_);
     } else {
         // New soundings in a grid and the newest swath edges: the static layers are drawn again
         // where they changed, and the live track over them there.
@@ -251,7 +262,7 @@ void ChartPictureCache::ExtendLiveTrack(const ChartScene& scene) {
                       std::memcmp(&track.front(), &liveFirst_, sizeof(TrackPoint)) == 0 &&
                       std::memcmp(&track[liveDrawn_ - 1], &liveLast_, sizeof(TrackPoint)) == 0;
     if (liveDrawn_ > 0 && !same) {
-        base_ = static_.copy();
+        CopyPixels(static_, base_);
         liveDrawn_ = 0;
     }
     if (!shown || track.size() == liveDrawn_)
