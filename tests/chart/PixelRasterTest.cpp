@@ -51,6 +51,15 @@ struct Buffer {
 
 using Pixels = std::set<std::pair<int, int>>;
 
+// The pixels of `pixels` inside `clip`.
+Pixels Cut(const Pixels& pixels, const ClientRect& clip) {
+    Pixels inside;
+    for (const auto& [x, y] : pixels)
+        if (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom)
+            inside.insert({x, y});
+    return inside;
+}
+
 TEST(PixelRaster, LinesSetTheExpectedPixels) {
     struct Case {
         const char* name;
@@ -116,19 +125,12 @@ TEST(PixelRaster, PixelsDependOnlyOnTheEnds) {
         for (const ClientRect& clip : clips) {
             Buffer part(100, 80, 2);
             part.Raster(clip).Line(a, b, kInk, width);
-            Pixels expected;
-            for (const auto& [x, y] : whole.Inked())
-                if (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom)
-                    expected.insert({x, y});
-            ASSERT_EQ(part.Inked(), expected) << trial << " clip " << clip.left << "," << clip.top;
+            ASSERT_EQ(part.Inked(), Cut(whole.Inked(), clip))
+                << trial << " clip " << clip.left << "," << clip.top;
             ASSERT_TRUE(part.GuardsKept());
             Buffer dashedPart(100, 80, 2);
             dashedPart.Raster(clip).DashedPolyline(dashed, pattern, kInk, width);
-            Pixels dashedExpected;
-            for (const auto& [x, y] : dashedWhole.Inked())
-                if (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom)
-                    dashedExpected.insert({x, y});
-            ASSERT_EQ(dashedPart.Inked(), dashedExpected)
+            ASSERT_EQ(dashedPart.Inked(), Cut(dashedWhole.Inked(), clip))
                 << trial << " dashed, clip " << clip.left << "," << clip.top;
             ASSERT_TRUE(dashedPart.GuardsKept());
         }
@@ -222,11 +224,7 @@ TEST(PixelRaster, CirclesAreRoundAndWhole) {
         Buffer part(40, 40, 1);
         const ClientRect clip{18, 3, 33, 25};
         part.Raster(clip).Circle({20, 20}, radius, kInk);
-        Pixels expected;
-        for (const auto& [x, y] : inked)
-            if (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom)
-                expected.insert({x, y});
-        EXPECT_EQ(part.Inked(), expected) << radius;
+        EXPECT_EQ(part.Inked(), Cut(inked, clip)) << radius;
         EXPECT_TRUE(part.GuardsKept());
     }
 }
