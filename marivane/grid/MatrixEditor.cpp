@@ -6,8 +6,6 @@
 #include "marivane/grid/MatrixOutline.h"
 #include "platform/Message.h"
 #include "platform/NumberText.h"
-#include "platform/Profile.h"
-#include "platform/WholeFile.h"
 
 namespace marivane {
 namespace {
@@ -37,14 +35,6 @@ bool HeaderIsNumbers(const MatrixHeader& h) {
 
 void ShowWithPath(const char* zh, const char* en, const std::filesystem::path& path) {
     platform::ShowBilingualMessage(platform::WithValue({zh, en}, path.string()), platform::kBoxError);
-}
-
-bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) {
-    std::error_code ec;
-    const bool same = std::filesystem::equivalent(a, b, ec);
-    if (!ec)
-        return same;
-    return a.lexically_normal() == b.lexically_normal();
 }
 
 }  // namespace
@@ -182,33 +172,6 @@ std::filesystem::path WithMatrixExtension(const std::filesystem::path& name) {
         text.compare(text.size() - kExtension.size(), kExtension.size(), kExtension) == 0)
         return name;
     return std::filesystem::path(text + std::string(kExtension));
-}
-
-MatrixRegistration RegisterMatrixFile(const std::filesystem::path& file,
-                                      const std::filesystem::path& matrixFolder,
-                                      const std::filesystem::path& projectFile,
-                                      std::filesystem::path& registered) {
-    const std::filesystem::path source = file;  // `registered` may be the same object
-    const std::filesystem::path name = source.filename();
-    MatrixRegistration result = MatrixRegistration::InFolder;
-    registered = matrixFolder / name;
-    if (!SameFolder(source.parent_path(), matrixFolder)) {
-        std::error_code ec;
-        if (std::filesystem::exists(registered, ec) &&
-            platform::ShowBilingualMessage(kMatrixReplaceZh, kMatrixReplaceEn, platform::kBoxConfirm) !=
-                platform::MessageAnswer::Yes)
-            return MatrixRegistration::Declined;
-        if (!platform::CopyFileReplacing(source, registered)) {
-            platform::ShowBilingualMessage(kMatrixSaveFailedZh, kMatrixSaveFailedEn, platform::kBoxError);
-            return MatrixRegistration::CopyFailed;
-        }
-        result = MatrixRegistration::Copied;
-    } else {
-        registered = source;
-    }
-    if (!platform::WriteProfileString(projectFile, "MatrixFolder", name.string(), "true"))
-        return MatrixRegistration::ProjectFileFailed;
-    return result;
 }
 
 }  // namespace marivane

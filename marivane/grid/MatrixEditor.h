@@ -69,18 +69,6 @@ class MatrixEditor {
 // `name` with ".mtrx" appended unless it ends in it already.
 std::filesystem::path WithMatrixExtension(const std::filesystem::path& name);
 
-enum class MatrixRegistration { InFolder, Copied, Declined, CopyFailed, ProjectFileFailed };
-
-// Registers a saved grid in the project: a file already in the matrix folder is used where it is;
-// any other is copied there (after "The file already exists.\nDo you want to replace it?" when the
-// name is taken; No ends without registering). Then the key of its name in section "MatrixFolder" of
-// the project file is set to "true". `registered` receives the path in the matrix folder, which the
-// caller lists, loads (LoadMatrix) and shows in the project tree.
-MatrixRegistration RegisterMatrixFile(const std::filesystem::path& file,
-                                      const std::filesystem::path& matrixFolder,
-                                      const std::filesystem::path& projectFile,
-                                      std::filesystem::path& registered);
-
 inline constexpr const char* kMatrixPathErrorEn = "%s File path error!";
 inline constexpr const char* kMatrixPathErrorZh = "%s文件路径错误！";
 inline constexpr const char* kMatrixNoCellsEn =

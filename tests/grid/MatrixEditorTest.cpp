@@ -11,7 +11,6 @@
 #include "marivane/grid/LoadedMatrices.h"
 #include "marivane/grid/MatrixEditor.h"
 #include "marivane/grid/MatrixOutline.h"
-#include "platform/Profile.h"
 
 namespace {
 
@@ -224,40 +223,6 @@ TEST_F(MatrixEditorTest, SaveAsNamesEndInMtrx) {
     EXPECT_EQ(marivane::WithMatrixExtension("Matrix1"), fs::path("Matrix1.mtrx"));
     EXPECT_EQ(marivane::WithMatrixExtension("/p/a.mtrx"), fs::path("/p/a.mtrx"));
     EXPECT_EQ(marivane::WithMatrixExtension("/p/a.mtr"), fs::path("/p/a.mtr.mtrx"));
-}
-
-TEST_F(MatrixEditorTest, RegisteringCopiesIntoTheMatrixFolderAndMarksTheFile) {
-    const auto folder = Path("Matrix Files");
-    fs::create_directories(folder);
-    const auto project = Path("project.ngn");
-    Define(30.0, 20.0);
-    const auto outside = Path("a.mtrx");
-    ASSERT_EQ(editor_.Save(outside), MatrixEditor::SaveResult::Saved);
-
-    fs::path registered;
-    EXPECT_EQ(marivane::RegisterMatrixFile(outside, folder, project, registered),
-              marivane::MatrixRegistration::Copied);
-    EXPECT_EQ(registered, folder / "a.mtrx");
-    EXPECT_EQ(gridtest::ReadBytes(registered), gridtest::ReadBytes(outside));
-    EXPECT_EQ(platform::GetProfileString(project, "MatrixFolder", "a.mtrx", ""), "true");
-
-    // The name is taken: asked, and No keeps the file there.
-    gridtest::WriteBytes(registered, {1, 2, 3});
-    messages_->SetAnswer(platform::MessageAnswer::No);
-    EXPECT_EQ(marivane::RegisterMatrixFile(outside, folder, project, registered),
-              marivane::MatrixRegistration::Declined);
-    EXPECT_EQ(messages_->Texts().back(), "The file already exists.\nDo you want to replace it?");
-    EXPECT_EQ(gridtest::ReadBytes(folder / "a.mtrx"), (std::vector<std::uint8_t>{1, 2, 3}));
-    messages_->SetAnswer(platform::MessageAnswer::Yes);
-    EXPECT_EQ(marivane::RegisterMatrixFile(outside, folder, project, registered),
-              marivane::MatrixRegistration::Copied);
-    EXPECT_EQ(gridtest::ReadBytes(registered), gridtest::ReadBytes(outside));
-
-    // Already in the folder: used where it is.
-    messages_->Clear();
-    EXPECT_EQ(marivane::RegisterMatrixFile(registered, folder, project, registered),
-              marivane::MatrixRegistration::InFolder);
-    EXPECT_TRUE(messages_->Shown().empty());
 }
 
 }  // namespace
