@@ -188,7 +188,8 @@ void PaintStaticLayers(const ChartScene& scene, ChartCanvas& canvas, ChartMarks&
     PaintMatrixImages(scene, canvas);
     PaintDepthLegend(scene, canvas);
     PaintMatrixOutlines(scene, canvas);
-    PaintEditedMatrix(scene, canvas);
+    if (!scene.editedMatrixOutlineHeld)
+        PaintEditedMatrix(scene, canvas);
     PaintCoverage(scene, canvas);
     PaintBorders(scene, canvas);
     PaintPlannedLines(scene, canvas, marks);
@@ -196,6 +197,8 @@ void PaintStaticLayers(const ChartScene& scene, ChartCanvas& canvas, ChartMarks&
 }
 
 void PaintLayersOverTrack(const ChartScene& scene, ChartCanvas& canvas, ChartMarks& marks) {
+    if (scene.editedMatrixOutlineHeld)
+        PaintEditedMatrix(scene, canvas);
     PaintVessel(scene, canvas, marks);
     PaintLineStartPointer(scene, canvas, marks);
     PaintEditorOverlays(scene, canvas);

@@ -85,10 +85,14 @@ struct ChartScene {
 
     // --- Editors ----------------------------------------------------------------------------------
     std::optional<std::array<PlanPoint, 4>> editedMatrixOutline;  // while a matrix outline is edited
-    const std::vector<SurveyLine>* editorLines = nullptr;         // the line editor's working lines
-    std::optional<RubberBand> lineRubberBand;                     // the line editor picking points
-    const std::vector<PlanPoint>* editorBorder = nullptr;         // the border editor's points
-    std::optional<RubberBand> borderRubberBand;                   // the border editor picking points
+    // While a corner of that outline is held and dragged: it is drawn over the picture with the moving
+    // layers, so each move costs a frame rather than all the layers below and above it; once let go it
+    // takes its place among them again.
+    bool editedMatrixOutlineHeld = false;
+    const std::vector<SurveyLine>* editorLines = nullptr;  // the line editor's working lines
+    std::optional<RubberBand> lineRubberBand;              // the line editor picking points
+    const std::vector<PlanPoint>* editorBorder = nullptr;  // the border editor's points
+    std::optional<RubberBand> borderRubberBand;            // the border editor picking points
 
     // --- Settings and values ----------------------------------------------------------------------
     ViewColors colours;

@@ -595,6 +595,9 @@ void CNavigationView::FillScene() {
         scene_.editedMatrixOutline = editedMatrix_->outline;
     else
         scene_.editedMatrixOutline.reset();
+    scene_.editedMatrixOutlineHeld =
+        editedMatrix_ != nullptr &&
+        std::find(outlineGrab_.begin(), outlineGrab_.end(), true) != outlineGrab_.end();
 
     scene_.colours = session.ViewColours();
     scene_.display = session.Display();

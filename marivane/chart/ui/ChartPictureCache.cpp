@@ -136,8 +136,10 @@ std::uint64_t StaticLayersKey(const ChartScene& scene) {
     }
     // The coverage is drawn below the borders, so it belongs to the cached part; its newest few swath
     // edges change with every ping, so the cache redraws just where they were and are.
+    // A held outline is drawn with the moving layers: its corners are not the static layers'.
     key.Add(scene.editedMatrixOutline.has_value());
-    if (scene.editedMatrixOutline)
+    key.Add(scene.editedMatrixOutlineHeld);
+    if (scene.editedMatrixOutline && !scene.editedMatrixOutlineHeld)
         key.Add(*scene.editedMatrixOutline);
     return key.Value();
 }

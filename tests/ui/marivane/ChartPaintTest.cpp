@@ -3,6 +3,7 @@
 // picture the layers draw in one pass, and a paint with nothing changed reuses the cache.
 
 #include <QtTest>
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -95,11 +96,17 @@ void ChartPaintTest::AddPlannedLines(std::vector<marivane::SurveyLine> lines, bo
     survey_->Session().Files().Add(FileKind::PlannedLines, std::move(file));
 }
 
-// Every layer of the full scene at three rotations: the cached static part with the moving layers
-// over it is the picture PaintChart draws, pixel for pixel, and the marks agree.
+// Every layer of the full scene at three rotations, the edited grid outline in its place and held by
+// a corner: the cached static part with the moving layers over it is the picture PaintChart draws,
+// pixel for pixel, and the marks agree. A held outline's corners are not part of the static layers'
+// key, so dragging them draws nothing again below the moving layers.
 void ChartPaintTest::cachedPictureIsThePictureOfAllLayers() {
-    for (const double rotation : {0.0, 33.0, 90.0}) {
+    for (const auto& [rotation, held] :
+         {std::pair{0.0, false}, std::pair{33.0, false}, std::pair{90.0, false}, std::pair{0.0, true},
+          std::pair{33.0, true}}) {
         charttest::FullScene full(rotation);
+        QVERIFY(full.scene.editedMatrixOutline.has_value());
+        full.scene.editedMatrixOutlineHeld = held;
         QImage whole(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
         marivane::ChartMarks expected;
         {
@@ -117,6 +124,11 @@ void ChartPaintTest::cachedPictureIsThePictureOfAllLayers() {
             QCOMPARE(marks.vessel, expected.vessel);
         }
         QCOMPARE(cache.Rebuilds(), 1);
+        auto dragged = full.scene;
+        std::array<PlanPoint, 4> moved = *dragged.editedMatrixOutline;
+        moved[2].easting += 7.0;
+        dragged.editedMatrixOutline = moved;
+        QCOMPARE(marivane::ui::StaticLayersKey(dragged) == key, held);
     }
 }
 

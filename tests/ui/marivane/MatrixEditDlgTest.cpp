@@ -305,7 +305,22 @@ void MatrixEditDlgTest::handlesDraggedOnTheChartMakeTheSavedHeader() {
     double expected = -turn * 180.0 / kPi;
     if (expected < 0.0)
         expected += 360.0;
-    Drag(p2, turnTo);
+    // Dragged in steps, the picture painted after each: while the corner is held the outline is drawn
+    // over the cached picture (one rebuild when it is taken, none for the moves), and once let go it
+    // takes its place among the layers again (one more).
+    view_->repaint();
+    const int rebuilds = view_->StaticRebuilds();
+    const QPoint from = ScreenOf(p2);
+    SendMouse(view_.get(), QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    for (int step = 1; step <= 6; ++step) {
+        SendMouse(view_.get(), QEvent::MouseMove, from + (turnTo - from) * step / 6, Qt::NoButton,
+                  Qt::LeftButton);
+        view_->repaint();
+    }
+    QCOMPARE(view_->StaticRebuilds(), rebuilds + 1);
+    SendMouse(view_.get(), QEvent::MouseButtonRelease, turnTo, Qt::LeftButton, Qt::NoButton);
+    view_->repaint();
+    QCOMPARE(view_->StaticRebuilds(), rebuilds + 2);
     QVERIFY2(std::fabs(h.rotation - expected) < 1e-9, qPrintable(QString::number(h.rotation)));
     QVERIFY(std::fabs(h.rotation - 270.0) < 1.0);
     QCOMPARE(dialog_->Field(MatrixField::Rotation)->text(), QString::asprintf("%.2f", h.rotation + 1e-12));
