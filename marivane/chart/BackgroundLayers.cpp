@@ -154,10 +154,18 @@ class DrawingPainter {
         const platform::ColourRef colour = DrawingColour(*drawing_, e, ground_);
         const ChartPen pen = ChartPen::Solid(colour, PenWidth(e, layer));
         switch (e.type) {
-            case DxfEntityType::Line:
-                path_.assign({Screen(t, e.a), Screen(t, e.b)});
-                DrawPath(pen, Pattern(e, layer, t));
+            case DxfEntityType::Line: {
+                const ScreenPoint a = Screen(t, e.a), b = Screen(t, e.b);
+                const std::vector<double>& pattern = Pattern(e, layer, t);
+                // Most lines are solid and wholly inside: the one segment DrawPath would make of them.
+                if (pattern.empty() && Inside(a) && Inside(b)) {
+                    AddSegment(pen, ToPixel(a), ToPixel(Lerp(a, b, 1.0)));
+                    break;
+                }
+                path_.assign({a, b});
+                DrawPath(pen, pattern);
                 break;
+            }
             case DxfEntityType::Point: {
                 const ScreenPoint p = Screen(t, e.a);
                 if (Inside(p)) {
