@@ -413,8 +413,7 @@ void BM_RebuildLayers(benchmark::State& state) {
         {"tracks", [](const ChartScene& scene, ChartCanvas& c, ChartMarks&) { PaintTrackFiles(scene, c); }},
     };
     for (auto _ : state) {
-        QPainterCanvas canvas(frame);
-        canvas.UseTextLayouts(&texts);
+        QPainterCanvas canvas(frame, &texts);
         grids.Register(canvas, s.scene);
         backgrounds.Register(canvas, s.scene);
         for (Part& part : parts) {
@@ -485,12 +484,10 @@ void BM_MovedFrame(benchmark::State& state) {
 void BM_DrawingLayer(benchmark::State& state) {
     ReferenceScene& s = Scene();
     QImage frame(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    QPainterCanvas canvas(frame);
     // The chart's texts are laid out once and drawn from their layouts after (as the chart's cache
     // does); the first iteration lays them out.
     TextLayouts texts;
-    if (state.range(0) != 0)
-        canvas.UseTextLayouts(&texts);
+    QPainterCanvas canvas(frame, state.range(0) != 0 ? &texts : nullptr);
     for (auto _ : state) PaintDxfCharts(s.scene, canvas);
     Report(
         state,

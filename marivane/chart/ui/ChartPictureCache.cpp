@@ -183,8 +183,7 @@ ChartMarks ChartPictureCache::Draw(const ChartScene& scene, std::uint64_t key, Q
         if (static_.size() != size)
             static_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
         {
-            QPainterCanvas canvas(static_);
-            canvas.UseTextLayouts(&texts_);
+            QPainterCanvas canvas(static_, &texts_);
             grids_.Register(canvas, scene);
             backgrounds_.Update(scene);
             backgrounds_.Register(canvas, scene);
@@ -216,8 +215,7 @@ ChartMarks ChartPictureCache::Draw(const ChartScene& scene, std::uint64_t key, Q
     marks.lineStart = lineStart_;
     ExtendLiveTrack(scene);
 
-    QPainterCanvas canvas(frame);
-    canvas.UseTextLayouts(&texts_);
+    QPainterCanvas canvas(frame, &texts_);
     canvas.Painter().setCompositionMode(QPainter::CompositionMode_Source);
     canvas.Painter().drawImage(0, 0, base_);
     canvas.Painter().setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -229,8 +227,7 @@ void ChartPictureCache::RedrawArea(const ChartScene& scene, const ClientRect& ar
     part.paintArea = area;
     const QRect rect(area.left, area.top, area.Width(), area.Height());
     {
-        QPainterCanvas canvas(static_);
-        canvas.UseTextLayouts(&texts_);
+        QPainterCanvas canvas(static_, &texts_);
         grids_.Register(canvas, part);
         backgrounds_.Register(canvas, part);
         canvas.SetClip(area);
@@ -247,8 +244,7 @@ void ChartPictureCache::RedrawArea(const ChartScene& scene, const ClientRect& ar
     if (liveDrawn_ > 0) {
         // The live track as far as the picture held it.
         part.liveTrack = part.liveTrack.first(std::min(liveDrawn_, part.liveTrack.size()));
-        QPainterCanvas canvas(base_);
-        canvas.UseTextLayouts(&texts_);
+        QPainterCanvas canvas(base_, &texts_);
         canvas.SetClip(area);
         PaintLiveTrack(part, canvas, 0);
     }
@@ -270,8 +266,7 @@ void ChartPictureCache::ExtendLiveTrack(const ChartScene& scene) {
     if (!shown || track.size() == liveDrawn_)
         return;
     {
-        QPainterCanvas canvas(base_);
-        canvas.UseTextLayouts(&texts_);
+        QPainterCanvas canvas(base_, &texts_);
         PaintLiveTrack(scene, canvas, liveDrawn_);
     }
     liveDrawn_ = track.size();
@@ -299,8 +294,7 @@ bool ChartPictureCache::DrawMoved(const ChartScene& scene, QImage& frame) {
     const ScreenPoint y = mapping.Apply(builtWith_.ScreenToWorld(0.0, 1.0));
     const QTransform transform(x.x - o.x, x.y - o.y, y.x - o.x, y.y - o.y, o.x, o.y);
 
-    QPainterCanvas canvas(frame);
-    canvas.UseTextLayouts(&texts_);
+    QPainterCanvas canvas(frame, &texts_);
     canvas.Clear(scene.colours[ViewColor::Background]);
     canvas.Painter().save();
     canvas.Painter().setTransform(transform);

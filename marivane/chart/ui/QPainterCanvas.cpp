@@ -7,6 +7,8 @@
 #include <QTextLayout>
 #include <algorithm>
 
+#include "marivane/grid/ColourTable.h"
+
 namespace marivane {
 
 QColor ChartColour(platform::ColourRef colour) {
@@ -38,7 +40,8 @@ const TextLayouts::Layout& TextLayouts::Of(const QFont& font, const QString& tex
     return layouts_.emplace(std::move(key), std::move(held)).first->second;
 }
 
-QPainterCanvas::QPainterCanvas(QImage& target) : target_(target), painter_(&target) {
+QPainterCanvas::QPainterCanvas(QImage& target, TextLayouts* layouts)
+    : target_(target), painter_(&target), layouts_(layouts) {
     // The painter has its own copy of shared pixels by now; strokes set directly go to the same ones.
     if (painter_.isActive() && target_.isDetached())
         pixels_ = reinterpret_cast<const std::uint32_t*>(target_.constBits());
@@ -63,31 +66,18 @@ std::optional<PixelRaster> QPainterCanvas::Raster(const ChartPen& pen) {
                        clip_.value_or(ClientRect{0, 0, target_.width(), target_.height()}));
 }
 
-// The marks and gaps of a dashed or dotted pen, as the painter lays them: in pen widths, dashes of four
-// with gaps of two, dots of one with gaps of two. Empty for a solid pen.
-static std::vector<double> PenPattern(const ChartPen& pen) {
-    const double w = std::max(1, pen.width);
-    if (pen.style == PenStyle::Dash)
-        return {4.0 * w, 2.0 * w};
-    if (pen.style == PenStyle::Dot)
-        return {1.0 * w, 2.0 * w};
-    return {};
-}
-
-// A polyline through the raster in the pen's pattern (PenPattern's).
-static void RasterPolyline(PixelRaster& raster, const ChartPen& pen, std::span<const double> pattern,
-                           std::span<const PixelPoint> points, std::uint32_t value) {
-    if (pattern.empty())
+// A polyline through the raster in the pen: solid, or in the painter's pattern for a dashed or dotted
+// pen (in pen widths, dashes of four with gaps of two, dots of one with gaps of two).
+static void RasterPolyline(PixelRaster& raster, const ChartPen& pen, std::span<const PixelPoint> points) {
+    // The pixel an opaque chart colour sets: the same in every 32-bit format drawn into directly.
+    const std::uint32_t value = 0xFF000000u | PixelColour(pen.colour);
+    if (pen.style == PenStyle::Solid) {
         raster.Polyline(points, value, pen.width);
-    else
-        raster.DashedPolyline(points, pattern, value, pen.width);
-}
-
-// The pixel an opaque chart colour sets: the same in every 32-bit format the canvas draws into directly.
-static std::uint32_t OpaquePixel(platform::ColourRef colour) {
-    return 0xFF000000u | (static_cast<std::uint32_t>(platform::RedOf(colour)) << 16) |
-           (static_cast<std::uint32_t>(platform::GreenOf(colour)) << 8) |
-           static_cast<std::uint32_t>(platform::BlueOf(colour));
+        return;
+    }
+    const double w = std::max(1, pen.width);
+    const double pattern[2] = {pen.style == PenStyle::Dash ? 4.0 * w : w, 2.0 * w};
+    raster.DashedPolyline(points, pattern, value, pen.width);
 }
 
 void QPainterCanvas::SetImage(int id, const QImage& image) {
@@ -145,7 +135,7 @@ const QPoint* QPainterCanvas::Points(std::span<const PixelPoint> points) {
 void QPainterCanvas::DrawLine(const ChartPen& pen, PixelPoint from, PixelPoint to) {
     if (auto raster = Raster(pen)) {
         const PixelPoint ends[2] = {from, to};
-        RasterPolyline(*raster, pen, PenPattern(pen), ends, OpaquePixel(pen.colour));
+        RasterPolyline(*raster, pen, ends);
         return;
     }
     Use(pen, ChartBrush::Hollow());
@@ -154,9 +144,7 @@ void QPainterCanvas::DrawLine(const ChartPen& pen, PixelPoint from, PixelPoint t
 
 void QPainterCanvas::DrawSegments(const ChartPen& pen, std::span<const PixelPoint> ends) {
     if (auto raster = Raster(pen)) {
-        const std::vector<double> pattern = PenPattern(pen);
-        for (std::size_t i = 0; i + 1 < ends.size(); i += 2)
-            RasterPolyline(*raster, pen, pattern, ends.subspan(i, 2), OpaquePixel(pen.colour));
+        for (std::size_t i = 0; i + 1 < ends.size(); i += 2) RasterPolyline(*raster, pen, ends.subspan(i, 2));
         return;
     }
     lines_.clear();
@@ -172,7 +160,7 @@ void QPainterCanvas::DrawPolyline(const ChartPen& pen, std::span<const PixelPoin
     if (points.size() < 2)
         return;
     if (auto raster = Raster(pen)) {
-        RasterPolyline(*raster, pen, PenPattern(pen), points, OpaquePixel(pen.colour));
+        RasterPolyline(*raster, pen, points);
         return;
     }
     const QPoint* qpoints = Points(points);
@@ -190,7 +178,7 @@ void QPainterCanvas::DrawPolygon(const ChartPen& pen, const ChartBrush& brush,
         if (auto raster = Raster(pen)) {
             outline_.assign(points.begin(), points.end());
             outline_.push_back(points.front());
-            RasterPolyline(*raster, pen, PenPattern(pen), outline_, OpaquePixel(pen.colour));
+            RasterPolyline(*raster, pen, outline_);
             return;
         }
     }
@@ -219,7 +207,7 @@ void QPainterCanvas::DrawEllipse(const ChartPen& pen, const ChartBrush& brush, c
         bounds.Width() == bounds.Height() && bounds.Width() % 2 == 1) {
         auto raster = Raster(pen);
         if (raster && raster->Circle({bounds.left + bounds.Width() / 2, bounds.top + bounds.Height() / 2},
-                                     bounds.Width() / 2, OpaquePixel(pen.colour)))
+                                     bounds.Width() / 2, 0xFF000000u | PixelColour(pen.colour)))
             return;
     }
     Use(pen, brush);

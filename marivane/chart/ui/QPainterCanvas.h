@@ -45,8 +45,9 @@ class TextLayouts {
 
 class QPainterCanvas final : public ChartCanvas {
   public:
-    // Paints on `target` until the canvas is destroyed.
-    explicit QPainterCanvas(QImage& target);
+    // Paints on `target` until the canvas is destroyed. Texts are drawn from the layouts held in
+    // `layouts` (which must outlive the canvas); without any, each text is laid out as it is drawn.
+    explicit QPainterCanvas(QImage& target, TextLayouts* layouts = nullptr);
     QPainterCanvas(const QPainterCanvas&) = delete;
     QPainterCanvas& operator=(const QPainterCanvas&) = delete;
 
@@ -55,10 +56,6 @@ class QPainterCanvas final : public ChartCanvas {
     void SetImage(int id, const QImage& image);
 
     QPainter& Painter() { return painter_; }
-
-    // Texts are drawn from the layouts held here (which must outlive the canvas); without any, each
-    // text is laid out as it is drawn.
-    void UseTextLayouts(TextLayouts* layouts) { layouts_ = layouts; }
 
     void Clear(platform::ColourRef colour) override;
     void SetClip(const ClientRect& rect) override;

@@ -232,9 +232,7 @@ void ChartCanvasTest::heldTextLayoutsDrawTheSameText() {
             QImage anew = Blank(240, 160, Qt::white), held = Blank(240, 160, Qt::white);
             const ChartFont font{"Arial", 17, 400, angle, align};
             for (QImage* image : {&anew, &held}) {
-                QPainterCanvas canvas(*image);
-                if (image == &held)
-                    canvas.UseTextLayouts(&layouts);
+                QPainterCanvas canvas(*image, image == &held ? &layouts : nullptr);
                 // Twice: the second draws from the layout the first made.
                 for (int i = 0; i < 2; ++i) {
                     canvas.DrawText(font, platform::Rgb(0, 0, 0), {120, 80}, "Depth 12.5 m");
