@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 #include "marivane/background/DrawingWalk.h"
+#include "marivane/chart/ChartLayerMaths.h"
 #include "marivane/chart/ChartLayers.h"
 
 namespace marivane {
@@ -13,40 +15,20 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Where the drawing is visible: the window (or the part being drawn again) with room for wide pens.
-struct Window {
-    double left, top, right, bottom;
-};
-
-// Liang–Barsky: the part [t0, t1] of a → b inside the window; false when none of it is.
-bool ClipSegment(const Window& w, ScreenPoint a, ScreenPoint b, double& t0, double& t1) {
-    t0 = 0.0;
-    t1 = 1.0;
+// The part [t0, t1] of a → b inside the window (with room for wide pens); false when none of it is.
+bool ClipSegment(const ScreenBox& w, ScreenPoint a, ScreenPoint b, double& t0, double& t1) {
     // Most segments lie wholly inside.
     if (a.x >= w.left && a.x <= w.right && a.y >= w.top && a.y <= w.bottom && b.x >= w.left &&
-        b.x <= w.right && b.y >= w.top && b.y <= w.bottom)
+        b.x <= w.right && b.y >= w.top && b.y <= w.bottom) {
+        t0 = 0.0;
+        t1 = 1.0;
         return true;
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x - w.left, w.right - a.x, a.y - w.top, w.bottom - a.y};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0.0) {
-            if (q[i] < 0.0)
-                return false;
-            continue;
-        }
-        const double r = q[i] / p[i];
-        if (p[i] < 0.0) {
-            if (r > t1)
-                return false;
-            t0 = std::max(t0, r);
-        } else {
-            if (r < t0)
-                return false;
-            t1 = std::min(t1, r);
-        }
     }
-    return t0 <= t1;
+    const auto range = ClipRange(a, b, w);
+    if (!range)
+        return false;
+    std::tie(t0, t1) = *range;
+    return true;
 }
 
 ScreenPoint Lerp(ScreenPoint a, ScreenPoint b, double t) {
@@ -435,7 +417,7 @@ class DrawingPainter {
     PlanMapping mapping_;
     double scale_;
     platform::ColourRef ground_;
-    Window window_{};
+    ScreenBox window_{};
     DrawingBox plan_;    // the window's plan box
     bool cull_ = false;  // whether entities are culled by plan_
     const CDrawing* drawing_ = nullptr;

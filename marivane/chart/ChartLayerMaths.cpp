@@ -112,15 +112,14 @@ std::array<PixelPoint, 7> ArrowOutline(PixelPoint anchor, double angle) {
     }};
 }
 
-std::optional<std::pair<ScreenPoint, ScreenPoint>> ClipSegment(ScreenPoint a, ScreenPoint b,
-                                                               const ClientRect& rect) {
-    // Liang and Barsky: the segment's parameter range inside each pair of edges.
+std::optional<std::pair<double, double>> ClipRange(ScreenPoint a, ScreenPoint b, const ScreenBox& box) {
+    // The segment's parameter range inside each pair of edges.
     const double dx = b.x - a.x;
     const double dy = b.y - a.y;
     double t0 = 0.0;
     double t1 = 1.0;
     const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x - rect.left, rect.right - a.x, a.y - rect.top, rect.bottom - a.y};
+    const double q[4] = {a.x - box.left, box.right - a.x, a.y - box.top, box.bottom - a.y};
     for (int i = 0; i < 4; ++i) {
         if (p[i] == 0.0) {
             if (q[i] < 0.0)
@@ -135,6 +134,19 @@ std::optional<std::pair<ScreenPoint, ScreenPoint>> ClipSegment(ScreenPoint a, Sc
         if (t0 > t1)
             return std::nullopt;
     }
+    return std::pair{t0, t1};
+}
+
+std::optional<std::pair<ScreenPoint, ScreenPoint>> ClipSegment(ScreenPoint a, ScreenPoint b,
+                                                               const ClientRect& rect) {
+    const auto range = ClipRange(a, b,
+                                 {static_cast<double>(rect.left), static_cast<double>(rect.top),
+                                  static_cast<double>(rect.right), static_cast<double>(rect.bottom)});
+    if (!range)
+        return std::nullopt;
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const auto [t0, t1] = *range;
     return std::pair{ScreenPoint{a.x + t0 * dx, a.y + t0 * dy}, ScreenPoint{a.x + t1 * dx, a.y + t1 * dy}};
 }
 

@@ -48,6 +48,15 @@ std::array<PixelPoint, 7> ArrowOutline(PixelPoint anchor, double angle);
 // 800). None for coinciding ends or a line lying along an edge of the window.
 std::vector<PixelPoint> ArrowAnchors(PixelPoint first, PixelPoint last, const ClientRect& client);
 
+// A rectangle of screen coordinates, its edges included.
+struct ScreenBox {
+    double left, top, right, bottom;
+};
+
+// Liang and Barsky: the parameters [t0, t1] (0 at `a`, 1 at `b`) of the part of the segment inside
+// `box`, or nothing when no part of it lies inside. A segment wholly inside gives exactly 0 and 1.
+std::optional<std::pair<double, double>> ClipRange(ScreenPoint a, ScreenPoint b, const ScreenBox& box);
+
 // The part of the segment from `a` to `b` inside the rectangle (edges included; right and bottom
 // taken as coordinates), or nothing when no part of it lies inside.
 std::optional<std::pair<ScreenPoint, ScreenPoint>> ClipSegment(ScreenPoint a, ScreenPoint b,

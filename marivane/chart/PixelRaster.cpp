@@ -1,5 +1,7 @@
 #include "marivane/chart/PixelRaster.h"
 
+#include "marivane/chart/ChartLayerMaths.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -143,8 +145,7 @@ void PixelRaster::DashedPolyline(std::span<const PixelPoint> points, std::span<c
         return;
     // Marks reach at most a pixel past their line: those of the part within a pixel of the clip are
     // drawn.
-    const double left = clip_.left - 2.0, top = clip_.top - 2.0, right = clip_.right + 1.0,
-                 bottom = clip_.bottom + 1.0;
+    const ScreenBox near{clip_.left - 2.0, clip_.top - 2.0, clip_.right + 1.0, clip_.bottom + 1.0};
     auto pixel = [](double v) { return static_cast<int>(std::floor(v + 0.5)); };
     double along = 0.0;  // the distance from the line's start
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
@@ -153,25 +154,10 @@ void PixelRaster::DashedPolyline(std::span<const PixelPoint> points, std::span<c
         const double length = std::hypot(dx, dy);
         if (length == 0.0)
             continue;
-        // Liang–Barsky: the part [t0, t1] of the segment near the clip.
-        double t0 = 0.0, t1 = 1.0;
-        const double p[4] = {-dx, dx, -dy, dy};
-        const double q[4] = {ax - left, right - ax, ay - top, bottom - ay};
-        bool visible = true;
-        for (int k = 0; k < 4 && visible; ++k) {
-            if (p[k] == 0.0) {
-                visible = q[k] >= 0.0;
-            } else {
-                const double r = q[k] / p[k];
-                if (p[k] < 0.0)
-                    t0 = std::max(t0, r);
-                else
-                    t1 = std::min(t1, r);
-                visible = t0 <= t1;
-            }
-        }
+        // The part [t0, t1] of the segment near the clip.
+        const auto visible = ClipRange({ax, ay}, {ax + dx, ay + dy}, near);
         if (visible) {
-            const double d0 = along + t0 * length, d1 = along + t1 * length;
+            const double d0 = along + visible->first * length, d1 = along + visible->second * length;
             double position = std::floor(d0 / cycle) * cycle;  // the start of the cycle holding d0
             std::size_t k = 0;
             auto at = [&](double d) {
