@@ -30,6 +30,10 @@
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ui/QtTestEnvironment.h"
+#include "tests/ui/marivane/WindowTestSupport.h"
+
+using windowtest::HasChinese;
+using windowtest::ScreenshotPath;
 
 namespace fs = std::filesystem;
 using marivane::ChartCommand;
@@ -43,10 +47,6 @@ namespace {
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
-
-QString ScreenshotPath(const QString& name) {
-    return QStringLiteral(SCREENSHOT_DIR "/%1.png").arg(name);
-}
 
 // The antenna 3 m east of the transducer, as the sonar reports a vessel.
 TrackPoint At(double e, double n) {
@@ -68,13 +68,6 @@ void SendWheel(QWidget* widget, QPoint at, int delta) {
     QWheelEvent event(QPointF(at), widget->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &event);
-}
-
-bool HasChinese(const QString& text) {
-    for (const QChar c : text)
-        if (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF)
-            return true;
-    return false;
 }
 
 }  // namespace

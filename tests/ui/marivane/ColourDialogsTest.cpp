@@ -37,6 +37,11 @@
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ui/QtTestEnvironment.h"
+#include "tests/ui/marivane/WindowTestSupport.h"
+
+using windowtest::HasChinese;
+using windowtest::ScreenshotPath;
+using windowtest::TypeInto;
 
 namespace fs = std::filesystem;
 using marivane::BandSettings;
@@ -68,17 +73,6 @@ class ScriptedChooser final : public marivane::ColourChooser {
     std::vector<platform::ColourRef> starts;
 };
 
-QString ScreenshotPath(const QString& name) {
-    return QStringLiteral(SCREENSHOT_DIR "/%1.png").arg(name);
-}
-
-bool HasChinese(const QString& text) {
-    for (const QChar c : text)
-        if (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF)
-            return true;
-    return false;
-}
-
 // Every text of the window fits its control and is in the run's language.
 void CheckNothingCut(QWidget& window, bool english) {
     for (QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
@@ -96,13 +90,6 @@ void CheckNothingCut(QWidget& window, bool english) {
         QVERIFY2(c->width() >= c->sizeHint().width(), qPrintable(c->currentText()));
         QVERIFY2(HasChinese(c->currentText()) != english, qPrintable(c->currentText()));
     }
-}
-
-void TypeInto(QLineEdit& edit, const QString& text) {
-    edit.setFocus();
-    edit.selectAll();
-    QTest::keyClick(&edit, Qt::Key_Delete);
-    QTest::keyClicks(&edit, text);
 }
 
 // The project's colour file as read at project open.

@@ -27,6 +27,10 @@
 #include "platform/ui/Screenshot.h"
 #include "tests/support/CoordinateSettings.h"
 #include "tests/support/ui/QtTestEnvironment.h"
+#include "tests/ui/marivane/WindowTestSupport.h"
+
+using windowtest::HasChinese;
+using windowtest::ScreenshotPath;
 
 namespace fs = std::filesystem;
 using geodesy::PageField;
@@ -34,17 +38,6 @@ using geodesy::ui::CEllipticalSettingPage;
 using geodesy::ui::CEllipticalSettingSheet;
 
 namespace {
-
-QString ScreenshotPath(const QString& name) {
-    return QStringLiteral(SCREENSHOT_DIR "/%1.png").arg(name);
-}
-
-bool HasChinese(const QString& text) {
-    for (const QChar c : text)
-        if (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF)
-            return true;
-    return false;
-}
 
 std::string ReadAll(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);

@@ -31,6 +31,9 @@
 #include "platform/ui/LanguageLibrary.h"
 #include "platform/ui/Screenshot.h"
 #include "tests/support/ui/QtTestEnvironment.h"
+#include "tests/ui/marivane/WindowTestSupport.h"
+
+using windowtest::ScreenshotPath;
 
 namespace fs = std::filesystem;
 using marivane::DeviceSensor;
@@ -40,10 +43,6 @@ using marivane::ui::CDeviveModelPage;
 using marivane::ui::CSheet;
 
 namespace {
-
-QString ScreenshotPath(const QString& name) {
-    return QStringLiteral(SCREENSHOT_DIR "/%1.png").arg(name);
-}
 
 std::string ReadAll(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);

@@ -31,25 +31,18 @@
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ui/QtTestEnvironment.h"
+#include "tests/ui/marivane/WindowTestSupport.h"
+
+using windowtest::HasChinese;
+using windowtest::ScreenshotPath;
 
 namespace fs = std::filesystem;
 using marivane::ui::CDisplaySetting;
 
 namespace {
 
-QString ScreenshotPath(const QString& name) {
-    return QStringLiteral(SCREENSHOT_DIR "/%1.png").arg(name);
-}
-
 std::string Key(const fs::path& file, const char* key) {
     return platform::GetProfileString(file, "DisplaySet", key, "<missing>");
-}
-
-bool HasChinese(const QString& text) {
-    for (const QChar c : text)
-        if (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF)
-            return true;
-    return false;
 }
 
 }  // namespace

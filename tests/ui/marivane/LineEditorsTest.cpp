@@ -37,6 +37,10 @@
 #include "platform/Profile.h"
 #include "platform/ui/Screenshot.h"
 #include "tests/support/ui/QtTestEnvironment.h"
+#include "tests/ui/marivane/WindowTestSupport.h"
+
+using windowtest::HasChinese;
+using windowtest::ScreenshotPath;
 
 namespace fs = std::filesystem;
 using marivane::PlanPoint;
@@ -47,17 +51,6 @@ using marivane::ui::EditorPointTable;
 using platform::MessageAnswer;
 
 namespace {
-
-QString ScreenshotPath(const QString& name) {
-    return QStringLiteral(SCREENSHOT_DIR "/%1.png").arg(name);
-}
-
-bool HasChinese(const QString& text) {
-    for (const QChar c : text)
-        if (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF)
-            return true;
-    return false;
-}
 
 // A line as this test's own LNW reader gives it.
 struct ReadLine {

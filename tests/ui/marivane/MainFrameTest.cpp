@@ -59,6 +59,9 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ui/QtTestEnvironment.h"
+#include "tests/ui/marivane/WindowTestSupport.h"
+
+using windowtest::ScreenshotPath;
 
 namespace fs = std::filesystem;
 using marivane::CommandEnabled;
@@ -108,10 +111,6 @@ void WriteQuietNetwork(const fs::path& folder) {
     platform::WriteProfileString(folder / "NetCfg.ini", "Net", "PORT", "9");
     platform::WriteProfileString(folder / "NetCfg.ini", "Net", "IP_Spare", "127.0.0.1");
     platform::WriteProfileString(folder / "NetCfg.ini", "Net", "PORT_Spare", "9");
-}
-
-QString ScreenshotPath(const QString& name) {
-    return QStringLiteral(SCREENSHOT_DIR "/%1.png").arg(name);
 }
 
 }  // namespace

@@ -31,6 +31,9 @@
 #include "platform/Profile.h"
 #include "platform/ui/Screenshot.h"
 #include "tests/support/ui/QtTestEnvironment.h"
+#include "tests/ui/marivane/WindowTestSupport.h"
+
+using windowtest::ScreenshotPath;
 
 namespace fs = std::filesystem;
 using marivane::MatrixField;
@@ -43,10 +46,6 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr double kPi = 3.14159265358979;
-
-QString ScreenshotPath(const QString& name) {
-    return QStringLiteral(SCREENSHOT_DIR "/%1.png").arg(name);
-}
 
 // The grid file's header as the file format lays it out, read without the program's decoder.
 struct ReadHeader {

@@ -52,6 +52,10 @@
 #include "tests/support/SimulatorProject.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ui/QtTestEnvironment.h"
+#include "tests/ui/marivane/WindowTestSupport.h"
+
+using windowtest::HasChinese;
+using windowtest::ScreenshotPath;
 
 namespace fs = std::filesystem;
 using marivane::NewProjectAnswers;
@@ -64,17 +68,6 @@ namespace {
 
 QString Q(const fs::path& path) {
     return QString::fromStdString(path.string());
-}
-
-QString ScreenshotPath(const QString& name) {
-    return QStringLiteral(SCREENSHOT_DIR "/%1.png").arg(name);
-}
-
-bool HasChinese(const QString& text) {
-    for (const QChar c : text)
-        if (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF)
-            return true;
-    return false;
 }
 
 void Type(QLineEdit& edit, const QString& text) {

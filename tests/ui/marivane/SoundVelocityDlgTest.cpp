@@ -26,6 +26,11 @@
 #include "platform/ui/Screenshot.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ui/QtTestEnvironment.h"
+#include "tests/ui/marivane/WindowTestSupport.h"
+
+using windowtest::HasChinese;
+using windowtest::ScreenshotPath;
+using windowtest::TypeInto;
 
 namespace fs = std::filesystem;
 using marivane::SoundVelocitySource;
@@ -37,24 +42,6 @@ using testsupport::WriteFile;
 namespace {
 
 constexpr const char* kProfile = "FTP NEW 2\n0 1490.5\n5 1493\n12 1502\n25 1508\n40 1511.5\n";
-
-QString ScreenshotPath(const QString& name) {
-    return QStringLiteral(SCREENSHOT_DIR "/%1.png").arg(name);
-}
-
-bool HasChinese(const QString& text) {
-    for (const QChar c : text)
-        if (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF)
-            return true;
-    return false;
-}
-
-void TypeInto(QLineEdit& edit, const QString& text) {
-    edit.setFocus();
-    edit.selectAll();
-    QTest::keyClick(&edit, Qt::Key_Delete);
-    QTest::keyClicks(&edit, text);
-}
 
 // Every text of the window fits its control.
 void CheckNothingCut(QWidget& window, bool english) {
