@@ -41,6 +41,15 @@ class MessagePresenter {
 // Installs the presenter (not owned; nullptr restores the default, which prints
 // "caption: text" to standard error and answers OK or Yes).
 void SetMessagePresenter(MessagePresenter* presenter);
+
+// Installs `presenter` while the scope lives and restores the default after.
+class MessagePresenterScope {
+  public:
+    explicit MessagePresenterScope(MessagePresenter* presenter) { SetMessagePresenter(presenter); }
+    ~MessagePresenterScope() { SetMessagePresenter(nullptr); }
+    MessagePresenterScope(const MessagePresenterScope&) = delete;
+    MessagePresenterScope& operator=(const MessagePresenterScope&) = delete;
+};
 void SetMessageLanguageEnglish(bool english);
 bool MessageLanguageEnglish();
 void SetMessageCaption(std::string caption);

@@ -22,17 +22,6 @@
 namespace quillfen::ui {
 namespace {
 
-// Message boxes while the presenter lives, the default (standard error) before and after.
-class PresenterScope {
-  public:
-    explicit PresenterScope(platform::MessagePresenter* presenter) {
-        platform::SetMessagePresenter(presenter);
-    }
-    ~PresenterScope() { platform::SetMessagePresenter(nullptr); }
-    PresenterScope(const PresenterScope&) = delete;
-    PresenterScope& operator=(const PresenterScope&) = delete;
-};
-
 int Refuse(const std::string& error) {
     std::cerr << "quillfen: " << error << "\n" << UsageText();
     return 2;
@@ -77,7 +66,7 @@ int RunQuillfen(int argc, char** argv) {
     platform::SetMessageLanguageEnglish(english);
     // A scripted screenshot never waits on a box: its messages go to standard error.
     platform::ui::MessageBoxPresenter boxes;
-    PresenterScope scope(screenshot ? nullptr : &boxes);
+    platform::MessagePresenterScope scope(screenshot ? nullptr : &boxes);
 
     if (!platform::ui::LoadStartupLanguage(english, QStringLiteral("QuillfenMultiLang"), platform::kBoxError))
         return 1;

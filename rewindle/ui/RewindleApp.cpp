@@ -17,20 +17,6 @@
 #include "rewindle/ui/RewindleDialog.h"
 
 namespace rewindle::ui {
-namespace {
-
-// Message boxes while the presenter lives, the default (standard error) before and after.
-class PresenterScope {
-  public:
-    explicit PresenterScope(platform::MessagePresenter* presenter) {
-        platform::SetMessagePresenter(presenter);
-    }
-    ~PresenterScope() { platform::SetMessagePresenter(nullptr); }
-    PresenterScope(const PresenterScope&) = delete;
-    PresenterScope& operator=(const PresenterScope&) = delete;
-};
-
-}  // namespace
 
 int RunRewindle(int argc, char** argv) {
     const std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "rewindle";
@@ -52,7 +38,7 @@ int RunRewindle(int argc, char** argv) {
     platform::SetMessageLanguageEnglish(commandLine.english);
     // Unattended runs never wait on a box: their messages go to standard error.
     platform::ui::MessageBoxPresenter boxes;
-    PresenterScope scope(commandLine.Unattended() ? nullptr : &boxes);
+    platform::MessagePresenterScope scope(commandLine.Unattended() ? nullptr : &boxes);
 
     if (!platform::ui::LoadStartupLanguage(commandLine.english, QStringLiteral("RewindleMultiLang"),
                                            kMessageBoxType))

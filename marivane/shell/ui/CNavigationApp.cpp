@@ -30,20 +30,6 @@
 #include "platform/ui/TerminationSignals.h"
 
 namespace marivane::ui {
-namespace {
-
-// Message boxes (or the unattended presenter) while it lives, the default (standard error) after.
-class PresenterScope {
-  public:
-    explicit PresenterScope(platform::MessagePresenter* presenter) {
-        platform::SetMessagePresenter(presenter);
-    }
-    ~PresenterScope() { platform::SetMessagePresenter(nullptr); }
-    PresenterScope(const PresenterScope&) = delete;
-    PresenterScope& operator=(const PresenterScope&) = delete;
-};
-
-}  // namespace
 
 QString InstanceLockPath() {
     QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
@@ -95,7 +81,8 @@ int RunMarivane(int argc, char** argv) {
     platform::SetMessageLanguageEnglish(english);
     platform::ui::MessageBoxPresenter boxes;
     BatchMessagePresenter batch;
-    PresenterScope scope(unattended ? static_cast<platform::MessagePresenter*>(&batch) : &boxes);
+    platform::MessagePresenterScope scope(unattended ? static_cast<platform::MessagePresenter*>(&batch)
+                                                     : &boxes);
 
     if (!platform::ui::LoadStartupLanguage(english, QStringLiteral("MarivaneMultiLang"),
                                            platform::kBoxWarning))
