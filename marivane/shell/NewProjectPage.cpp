@@ -5,7 +5,6 @@
 #include "marivane/shell/ProjectPaths.h"
 #include "marivane/shell/ProjectState.h"
 #include "platform/Message.h"
-#include "platform/Profile.h"
 
 namespace marivane {
 
@@ -49,17 +48,7 @@ std::optional<fs::path> DefaultDataFolder(const char* home) {
 }
 
 fs::path ProposedProjectLocation(const fs::path& programFolder, const std::optional<fs::path>& dataFolder) {
-    const fs::path ini = ProgramIniPath(programFolder);
-    if (auto folder = platform::ReadProfileValue(ini, kPreProjectSection, kLastProjectFolderKey);
-        folder && !folder->empty()) {
-        // The last project folder ends in a separator; the folder holding it is wanted.
-        while (!folder->empty() && (folder->back() == '\\' || folder->back() == '/')) folder->pop_back();
-        const fs::path parent = fs::path(*folder).parent_path();
-        std::error_code ec;
-        if (!parent.empty() && fs::is_directory(parent, ec))
-            return parent;
-    }
-    return dataFolder ? *dataFolder : programFolder;
+    return LastProjectParent(programFolder).value_or(dataFolder ? *dataFolder : programFolder);
 }
 
 NewProjectPageValues InitialPageValues(const NewProjectWizardStart& start) {

@@ -134,17 +134,22 @@ bool WriteLastProject(const fs::path& programFolder, const ProjectState& project
     return a && b;
 }
 
-fs::path DefaultProjectLocation(const fs::path& programFolder) {
+std::optional<fs::path> LastProjectParent(const fs::path& programFolder) {
     const fs::path ini = ProgramIniPath(programFolder);
     if (auto folder = platform::ReadProfileValue(ini, kPreProjectSection, kLastProjectFolderKey);
         folder && !folder->empty()) {
+        // The last project folder ends in a separator; the folder holding it is wanted.
         while (!folder->empty() && (folder->back() == '\\' || folder->back() == '/')) folder->pop_back();
         const fs::path parent = fs::path(*folder).parent_path();
         std::error_code ec;
         if (!parent.empty() && fs::is_directory(parent, ec))
             return parent;
     }
-    return programFolder;
+    return std::nullopt;
+}
+
+fs::path DefaultProjectLocation(const fs::path& programFolder) {
+    return LastProjectParent(programFolder).value_or(programFolder);
 }
 
 }  // namespace marivane

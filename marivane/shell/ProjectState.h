@@ -96,6 +96,9 @@ std::filesystem::path ProgramIniPath(const std::filesystem::path& programFolder)
 // Marivane.ini names `project` (file and folder) as the last project; `create` empties it first.
 bool WriteLastProject(const std::filesystem::path& programFolder, const ProjectState& project, bool create);
 
+// The folder holding the last project folder named in Marivane.ini, when it exists.
+std::optional<std::filesystem::path> LastProjectParent(const std::filesystem::path& programFolder);
+
 // The folder the new-project page proposes: the one holding the last project folder when it exists,
 // else the program folder.
 std::filesystem::path DefaultProjectLocation(const std::filesystem::path& programFolder);
